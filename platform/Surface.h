@@ -1,0 +1,43 @@
+#pragma once
+// A 32-bit pixel surface: rows of 0xFFRRGGBB words, top row first.
+
+#include "Colors.h"
+
+#include <cstdint>
+#include <memory>
+
+class TSurface {
+public:
+    // Larger sides or areas raise EOutOfResources instead of allocating.
+    static constexpr int MaxSide = 32767;
+    static constexpr int64_t MaxArea = int64_t{1} << 27;
+
+    TSurface() = default;
+    TSurface(int width, int height, uint32_t fill = 0xFFFFFFFF);
+
+    // Keeps the pixels the old and new sizes share; new pixels get `fill`. Negative sizes count as 0.
+    void SetSize(int width, int height, uint32_t fill = 0xFFFFFFFF);
+    void Fill(uint32_t pixel);
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < FWidth && y < FHeight; }
+    uint32_t* Row(int y) { return FPixels.get() + static_cast<ptrdiff_t>(y) * FWidth; }
+    const uint32_t* Row(int y) const { return FPixels.get() + static_cast<ptrdiff_t>(y) * FWidth; }
+    uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
+    void SetPixel(int x, int y, uint32_t pixel) { Row(y)[x] = pixel; }
+
+private:
+    int FWidth = 0;
+    int FHeight = 0;
+    std::unique_ptr<uint32_t[]> FPixels;
+};
+
+constexpr uint32_t PixelFromRGB(TColor rgb)
+{
+    return 0xFF000000u | uint32_t{GetRValue(rgb)} << 16 | uint32_t{GetGValue(rgb)} << 8 | GetBValue(rgb);
+}
+constexpr TColor RGBFromPixel(uint32_t pixel) { return RGB(pixel >> 16, pixel >> 8, pixel); }
+
+// Fills n words with one value, vectorised where the target allows.
+void Fill32(uint32_t* destination, size_t n, uint32_t value);

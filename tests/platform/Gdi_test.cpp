@@ -1,0 +1,139 @@
+#include "Graphics.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t kSentinel = 0xFF123456;
+
+TRIVERTEX Vertex(LONG x, LONG y, TColor rgb)
+{
+    return {x, y, static_cast<COLOR16>(GetRValue(rgb) << 8), static_cast<COLOR16>(GetGValue(rgb) << 8),
+            static_cast<COLOR16>(GetBValue(rgb) << 8), 0};
+}
+
+struct GradientFillTest : ::testing::Test {
+    TSurface surface{16, 8, kSentinel};
+    TCanvas canvas{&surface};
+    const GRADIENT_RECT rect{0, 1};
+
+    BOOL Fill(TRIVERTEX a, TRIVERTEX b, ULONG mode)
+    {
+        TRIVERTEX v[2] = {a, b};
+        return GdiGradientFill(canvas.Handle(), v, 2, &rect, 1, mode);
+    }
+    int Touched() const
+    {
+        int n = 0;
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x) n += surface.Pixel(x, y) != kSentinel;
+        return n;
+    }
+};
+
+TEST_F(GradientFillTest, VerticalInterpolatesRowsWithBottomAndRightOutside)
+{
+    ASSERT_TRUE(Fill(Vertex(2, 1, RGB(0, 0, 0)), Vertex(10, 5, RGB(200, 100, 40)), GRADIENT_FILL_RECT_V));
+    for (int y = 1; y < 5; ++y) {
+        const TColor expected = RGB(200 * (y - 1) / 4, 100 * (y - 1) / 4, 40 * (y - 1) / 4);
+        for (int x = 2; x < 10; ++x) EXPECT_EQ(canvas.Pixels(x, y), expected) << x << "," << y;
+    }
+    EXPECT_EQ(Touched(), 8 * 4);
+}
+
+TEST_F(GradientFillTest, HorizontalInterpolatesColumns)
+{
+    ASSERT_TRUE(Fill(Vertex(0, 0, RGB(255, 0, 0)), Vertex(16, 8, RGB(0, 0, 255)), GRADIENT_FILL_RECT_H));
+    for (int x = 0; x < 16; ++x) {
+        const int toward = 255 * x / 16; // 16-bit channels keep the truncation in the high byte
+        for (int y = 0; y < 8; ++y) EXPECT_EQ(canvas.Pixels(x, y), RGB(255 - toward - (x ? 1 : 0), 0, toward)) << x;
+    }
+}
+
+TEST_F(GradientFillTest, ReversedVerticesSpanTheSameRectangleFromTheSecondColour)
+{
+    ASSERT_TRUE(Fill(Vertex(8, 4, RGB(0, 0, 0)), Vertex(0, 0, RGB(0, 128, 0)), GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(canvas.Pixels(0, 0), RGB(0, 128, 0));
+    EXPECT_EQ(canvas.Pixels(0, 3), RGB(0, 32, 0));
+    EXPECT_EQ(Touched(), 8 * 4);
+}
+
+TEST_F(GradientFillTest, NeverWritesOutsideTheSurface)
+{
+    const LONG far = INT32_MAX, near = INT32_MIN;
+    ASSERT_TRUE(Fill(Vertex(near, near, 0), Vertex(far, far, clWhite), GRADIENT_FILL_RECT_H));
+    ASSERT_TRUE(Fill(Vertex(near, near, 0), Vertex(far, far, clWhite), GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(Touched(), 16 * 8);
+    TSurface empty;
+    TCanvas none(&empty);
+    TRIVERTEX v[2] = {Vertex(0, 0, 0), Vertex(5, 5, 0)};
+    EXPECT_TRUE(GdiGradientFill(none.Handle(), v, 2, &rect, 1, GRADIENT_FILL_RECT_V));
+}
+
+TEST_F(GradientFillTest, EmptyRectanglesFillNothing)
+{
+    for (ULONG mode : {GRADIENT_FILL_RECT_H, GRADIENT_FILL_RECT_V}) {
+        EXPECT_TRUE(Fill(Vertex(3, 1, 0), Vertex(3, 7, 0), mode));
+        EXPECT_TRUE(Fill(Vertex(1, 4, 0), Vertex(9, 4, 0), mode));
+        EXPECT_TRUE(Fill(Vertex(20, 0, 0), Vertex(30, 8, 0), mode));
+    }
+    EXPECT_EQ(Touched(), 0);
+}
+
+TEST_F(GradientFillTest, RefusesBadArguments)
+{
+    TRIVERTEX v[2] = {Vertex(0, 0, 0), Vertex(5, 5, 0)};
+    const GRADIENT_RECT outOfRange{0, 2};
+    EXPECT_FALSE(GdiGradientFill(canvas.Handle(), v, 2, &outOfRange, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_FALSE(GdiGradientFill(canvas.Handle(), v, 2, &rect, 1, GRADIENT_FILL_TRIANGLE));
+    EXPECT_FALSE(GdiGradientFill(nullptr, v, 2, &rect, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_FALSE(GdiGradientFill(canvas.Handle(), nullptr, 2, &rect, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(Touched(), 0);
+}
+
+TEST(Canvas, PixelsOutsideTheSurfaceAreInvalidAndIgnored)
+{
+    TBitmap bitmap;
+    bitmap.SetWidth(3);
+    bitmap.SetHeight(2);
+    TCanvas& canvas = *bitmap.Canvas();
+    canvas.SetPixels(2, 1, RGB(1, 2, 3));
+    canvas.SetPixels(3, 1, RGB(1, 2, 3));
+    canvas.SetPixels(-1, 0, RGB(1, 2, 3));
+    EXPECT_EQ(canvas.Pixels(2, 1), RGB(1, 2, 3));
+    EXPECT_EQ(canvas.Pixels(0, 0), clWhite);
+    EXPECT_EQ(canvas.Pixels(3, 1), CLR_INVALID);
+    EXPECT_EQ(canvas.Pixels(0, -1), CLR_INVALID);
+    canvas.SetPixels(0, 0, clBtnFace);
+    EXPECT_EQ(canvas.Pixels(0, 0), ColorToRGB(clBtnFace));
+}
+
+TEST(Bitmap, ResizingKeepsSharedPixelsAndRefusesHugeSizes)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(4, 4);
+    bitmap.Canvas()->SetPixels(1, 1, clRed);
+    bitmap.SetWidth(2);
+    bitmap.SetHeight(6);
+    EXPECT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(bitmap.Height(), 6);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 1), clRed);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 5), clWhite);
+    EXPECT_THROW(bitmap.SetWidth(2000000000), EOutOfResources);
+    EXPECT_THROW(bitmap.SetSize(30000, 30000), EOutOfResources);
+    EXPECT_EQ(bitmap.Width(), 2);
+    bitmap.SetWidth(-5);
+    EXPECT_EQ(bitmap.Width(), 0);
+}
+
+TEST(Colors, SystemColoursResolveAndPlainColoursPassThrough)
+{
+    EXPECT_EQ(ColorToRGB(0x12345678), 0x12345678);
+    EXPECT_EQ(ColorToRGB(clBtnFace), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(ColorToRGB(-2147483633), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetSysColor(200), 0);
+    EXPECT_EQ(GetSysColor(COLOR_INFOBK) & ~0xFFFFFF, 0);
+}
+
+} // namespace
