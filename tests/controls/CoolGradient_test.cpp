@@ -34,6 +34,8 @@ struct ParseCase {
 
 const Stops kDefault{true, {0, 1000}, {0, 0}};
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTest, LeavesTheDescribedState)
