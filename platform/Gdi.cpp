@@ -97,3 +97,18 @@ BOOL GdiGradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const
     }
     return true;
 }
+
+TColor GdiGetPixel(HDC dc, int x, int y)
+{
+    const TRect drawable = DrawableRect(dc);
+    if (x < drawable.Left || y < drawable.Top || x >= drawable.Right || y >= drawable.Bottom) return CLR_INVALID;
+    return RGBFromPixel(dc->Surface->Pixel(x, y));
+}
+
+void GdiSetPixel(HDC dc, int x, int y, TColor color)
+{
+    const TRect drawable = DrawableRect(dc);
+    if (x < drawable.Left || y < drawable.Top || x >= drawable.Right || y >= drawable.Bottom) return;
+    dc->Surface->SetPixel(x, y, PixelFromRGB(ColorToRGB(color)));
+    if (dc->OnChange) dc->OnChange(Rect(x, y, x + 1, y + 1));
+}

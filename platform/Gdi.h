@@ -5,8 +5,11 @@
 #include "Surface.h"
 
 #include <cstdint>
+#include <functional>
 
 using BOOL = int;
+using BYTE = uint8_t;
+using UINT = uint32_t;
 using LONG = int32_t;
 using ULONG = uint32_t;
 using COLOR16 = uint16_t;
@@ -16,12 +19,19 @@ struct TRect {
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    bool operator==(const TRect&) const = default;
 };
 inline TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
 
 struct TPoint {
     int X = 0, Y = 0;
+    bool operator==(const TPoint&) const = default;
 };
+inline TPoint Point(int x, int y) { return {x, y}; }
+
+class TFont;
+
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 
 // Everything a drawing call reads besides its arguments. A canvas owns one and keeps it current.
 struct TDeviceContext {
@@ -29,8 +39,11 @@ struct TDeviceContext {
     TRect Clip{0, 0, INT32_MAX, INT32_MAX}; // further limited by the surface's bounds
     TColor BrushColor = clWhite;
     TColor PenColor = clBlack;
+    const TFont* Font = nullptr; // text is drawn in this font and its colour
     TPoint PenPos;
-    int BkMode = 2; // OPAQUE
+    int BkMode = OPAQUE;
+    // Told of every rectangle a drawing call may have changed (a window flushes it to the screen).
+    std::function<void(const TRect&)> OnChange;
 };
 using HDC = TDeviceContext*;
 
@@ -59,3 +72,37 @@ BOOL GdiGradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const
 
 // The rectangle of `dc`'s surface that drawing may touch.
 TRect DrawableRect(HDC dc);
+
+constexpr TColor CLR_INVALID = -1;
+
+// Solid drawing in the context's brush and pen colours (system colours resolved at the call).
+void GdiFrameRect(HDC dc, const TRect& rect);       // one-pixel outline with the brush
+void GdiFillRect(HDC dc, const TRect& rect);        // the whole rectangle with the brush
+void GdiLineTo(HDC dc, int x, int y);               // from PenPos, end pixel left out; PenPos becomes (x, y)
+TColor GdiGetPixel(HDC dc, int x, int y);           // CLR_INVALID outside the surface
+void GdiSetPixel(HDC dc, int x, int y, TColor color);
+
+int SetBkMode(HDC dc, int mode); // returns the previous mode
+
+enum : UINT {
+    DT_TOP = 0, DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_VCENTER = 4, DT_BOTTOM = 8,
+    DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100, DT_NOPREFIX = 0x800
+};
+// One line of UTF-8 text (length in bytes, -1 up to the first NUL) in the context's font and its colour,
+// aligned in `rect` by the flags and clipped to it unless DT_NOCLIP. "&x" underlines x, "&&" shows "&".
+// Line breaks do not break the line. With OPAQUE the rectangle behind the text is first filled with the brush.
+// Returns the height of the text drawn.
+int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format);
+
+struct BLENDFUNCTION {
+    BYTE BlendOp;
+    BYTE BlendFlags;
+    BYTE SourceConstantAlpha;
+    BYTE AlphaFormat;
+};
+enum : BYTE { AC_SRC_OVER = 0, AC_SRC_ALPHA = 1 };
+
+// Scales the source rectangle (kept inside the source surface) onto the destination rectangle, blending each
+// channel as src * a / 255 + dst * (255 - a) / 255 with a = SourceConstantAlpha. False for bad arguments.
+BOOL GdiAlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
+                   BLENDFUNCTION blend);

@@ -1,15 +1,24 @@
 #include "Graphics.h"
 
-TColor TCanvas::Pixels(int x, int y) const
+TCanvas::TCanvas(TSurface* surface)
 {
-    const TSurface* surface = FContext.Surface;
-    if (!surface || !surface->Contains(x, y)) return CLR_INVALID;
-    return RGBFromPixel(surface->Pixel(x, y));
+    FContext.Surface = surface;
+}
+
+HDC TCanvas::Handle()
+{
+    FContext.BrushColor = FBrush.Color();
+    FContext.PenColor = FPen.Color();
+    FContext.Font = &FFont;
+    return &FContext;
+}
+
+TColor TCanvas::Pixels(int x, int y)
+{
+    return GdiGetPixel(Handle(), x, y);
 }
 
 void TCanvas::SetPixels(int x, int y, TColor color)
 {
-    TSurface* surface = FContext.Surface;
-    if (!surface || !surface->Contains(x, y)) return;
-    surface->SetPixel(x, y, PixelFromRGB(ColorToRGB(color)));
+    GdiSetPixel(Handle(), x, y, color);
 }
