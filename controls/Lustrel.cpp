@@ -1,0 +1,363 @@
+#include "Lustrel.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint16_t VK_RETURN = 13;
+constexpr uint16_t VK_SPACE = 32;
+
+bool IsClickKey(uint16_t key)
+{
+    return key == VK_SPACE || key == VK_RETURN;
+}
+
+} // namespace
+
+TColor BlendColor(TColor color, TColor target, int32_t weight)
+{
+    TColor result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int64_t a = (color >> shift) & 0xFF;
+        const int64_t b = (target >> shift) & 0xFF;
+        const int64_t q = (b - a) * weight / 255; // C++ division truncates toward zero
+        result |= static_cast<TColor>((a + q) & 0xFF) << shift;
+    }
+    return result;
+}
+
+TColor LightenColor(TColor color, int32_t increment)
+{
+    TColor result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int64_t v = ((color >> shift) & 0xFF) + int64_t{increment};
+        result |= static_cast<TColor>(std::clamp<int64_t>(v, 0, 255)) << shift;
+    }
+    return result;
+}
+
+// Construction and destruction ------------------------------------------------------------------------------
+
+TLustrel::TLustrel(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      FIcon(std::make_unique<TPicture>()),
+      FFont(std::make_unique<TFont>()),
+      FHoverTimer(new TTimer(this)),
+      FShadowTimer(new TTimer(this))
+{
+    // The timers stay idle until the window exists and configures them.
+    FHoverTimer->SetEnabled(false);
+    FShadowTimer->SetEnabled(false);
+    FNormalGradient = std::make_unique<TCoolGradient>();
+    FHoverGradient = std::make_unique<TCoolGradient>();
+    FDownGradient = std::make_unique<TCoolGradient>();
+    FDisabledGradient = std::make_unique<TCoolGradient>();
+    FFocusedGradient = std::make_unique<TCoolGradient>();
+    FNormalGradient->FOnChange = [this](TObject* Sender) { OnChangeGradient(Sender); };
+    FState = bsNormal;
+    FVisible = true;
+    FEnabled = true;
+    FShowRect = true;
+    FRound = false;
+    FShowInner = true;
+    FInnerIncrement = 100;
+}
+
+TLustrel::~TLustrel()
+{
+    *FAlive = false;
+    if (FHoverTimer->Enabled()) StopHover();
+    if (FShadowTimer->Enabled()) StopShadow(false);
+    // The gradient may outlive this button's notification target only if it was handed out; cut the link.
+    FNormalGradient->FOnChange = nullptr;
+}
+
+TComponentClass TLustrel::ComponentClass()
+{
+    return {"TLustrel", [](TComponent* owner) -> TComponent* { return new TLustrel(owner); }};
+}
+
+void Register()
+{
+    RegisterComponents("Samples", {TLustrel::ComponentClass()});
+}
+
+void TLustrel::ButtonCreate()
+{
+    SetTabStop(FEnabled);
+    FHoverTimer->SetEnabled(false);
+    FHoverTimer->SetInterval(10);
+    FShadowTimer->SetEnabled(false);
+    FShadowTimer->SetInterval(10);
+    TCustomControl::SetVisible(FVisible);
+}
+
+// Property writers -------------------------------------------------------------------------------------------
+
+void TLustrel::SetEnabled(bool Value)
+{
+    // The control base stays enabled: a disabled button still receives input and ignores it itself.
+    FEnabled = Value;
+    SetState(Value ? bsNormal : bsDisabled);
+    SetTabStop(Value);
+}
+
+void TLustrel::SetVisible(bool Value)
+{
+    FVisible = Value;
+    TCustomControl::SetVisible(Value);
+}
+
+void TLustrel::SetCaption(const AnsiString& Value)
+{
+    FCaption = Value;
+    if (!Reading()) Paint();
+}
+
+void TLustrel::SetFont(const TFont* Value)
+{
+    FFont->Assign(Value);
+    if (!Reading()) Paint();
+}
+
+void TLustrel::SetIcon(const TPicture* Value)
+{
+    FIcon->Assign(Value);
+    Paint();
+}
+
+void TLustrel::SetNormalRect(TColor Value)
+{
+    FNormalRect = Value;
+    if (!Reading()) Paint();
+}
+
+void TLustrel::SetShowRect(bool Value)
+{
+    FShowRect = Value;
+    if (!Reading()) Paint();
+}
+
+void TLustrel::SetRound(bool Value)
+{
+    FRound = Value;
+    SetRegion();
+}
+
+void TLustrel::SetInnerIncrement(int32_t Value)
+{
+    FInnerIncrement = std::clamp(Value, 0, 255);
+    if (!Reading()) Paint();
+}
+
+void TLustrel::SetShowInner(bool Value)
+{
+    FShowInner = Value;
+    if (!Reading()) Paint();
+}
+
+void TLustrel::OnChangeGradient(TObject*)
+{
+    Paint();
+}
+
+// States and input --------------------------------------------------------------------------------------------
+
+void TLustrel::SetState(EButtonState State)
+{
+    if (State == FState) return;
+    FState = State;
+    if (FHoverTimer->Enabled()) StopHover();
+    if (State == bsHover) StartHover();
+    else Paint();
+}
+
+bool TLustrel::Raise(const TNotifyEvent& Event)
+{
+    if (!Event) return true;
+    const std::shared_ptr<bool> alive = FAlive;
+    const TNotifyEvent handler = Event; // the handler may replace itself
+    handler(this);
+    return *alive;
+}
+
+void TLustrel::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_CREATE: ButtonCreate(); break;
+    case WM_SETFOCUS: FocusEnter(); break;
+    case WM_KILLFOCUS: FocusLeave(); break;
+    case WM_ERASEBKGND: break; // nothing is erased: painting covers the whole face
+    case CM_MOUSEENTER: MouseEnter(); break;
+    case CM_MOUSELEAVE: MouseLeave(); break;
+    default: TCustomControl::Dispatch(Message);
+    }
+}
+
+void TLustrel::MouseEnter()
+{
+    if (FEnabled) SetState(bsHover);
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, Handle(), 0};
+    _TrackMouseEvent(&track);
+    Raise(FOnMouseEnter);
+}
+
+void TLustrel::MouseLeave()
+{
+    if (FEnabled) SetState(Focused() ? bsFocused : bsNormal);
+    Raise(FOnMouseLeave);
+}
+
+void TLustrel::FocusEnter()
+{
+    if (FEnabled && FState == bsNormal) SetState(bsFocused);
+}
+
+void TLustrel::FocusLeave()
+{
+    if (FEnabled && (FState == bsFocused || FState == bsDown)) SetState(bsNormal);
+}
+
+void TLustrel::MouseDown(TMouseButton, TShiftState, int, int)
+{
+    if (!FEnabled) return;
+    if (!Focused()) {
+        const std::shared_ptr<bool> alive = FAlive;
+        SetFocus();
+        if (!*alive) return;
+    }
+    SetState(bsDown);
+    Raise(FOnMouseDown);
+}
+
+void TLustrel::MouseUp(TMouseButton, TShiftState, int, int)
+{
+    if (FEnabled && FState == bsDown) {
+        SetState(bsHover);
+        if (!Raise(FOnClick) || !RestartShadow()) return;
+    }
+    Raise(FOnMouseUp);
+}
+
+void TLustrel::KeyDown(uint16_t& Key, TShiftState)
+{
+    if (FEnabled && IsClickKey(Key)) SetState(bsDown);
+    Raise(FOnKeyDown);
+}
+
+void TLustrel::KeyUp(uint16_t& Key, TShiftState)
+{
+    if (FEnabled && FState == bsDown && IsClickKey(Key)) {
+        SetState(bsFocused);
+        if (!RestartShadow() || !Raise(FOnClick)) return;
+    }
+    Raise(FOnKeyUp);
+}
+
+bool TLustrel::RestartShadow()
+{
+    if (FShadowTimer->Enabled() && !StopShadow(true)) return false;
+    StartShadow();
+    return true;
+}
+
+// Animations ------------------------------------------------------------------------------------------------
+
+// Until the fade exists, the hover look is painted at once.
+void TLustrel::StartHover()
+{
+    Paint();
+}
+
+void TLustrel::StopHover()
+{
+    FHoverTimer->SetEnabled(false);
+}
+
+// Until the shadow window exists, a shadow is its running timer and its step.
+void TLustrel::StartShadow()
+{
+    FShadowStep = 100;
+    FShadowTimer->SetEnabled(true);
+}
+
+bool TLustrel::StopShadow(bool RaiseEvent)
+{
+    FShadowTimer->SetEnabled(false);
+    return !RaiseEvent || Raise(FOnStopShadow);
+}
+
+// Painting and shape ------------------------------------------------------------------------------------------
+
+void TLustrel::Paint()
+{
+    TCanvas* canvas = Canvas();
+    canvas->SetFont(FFont.get());
+    PaintCanvas(canvas, Width(), Height());
+}
+
+void TLustrel::PaintCanvas(TCanvas* Canvas, int Width, int Height)
+{
+    const int w = Width, h = Height, s = FShowRect ? 1 : 0;
+    TColor F = 0;
+    TCoolGradient* G = nullptr;
+    switch (FState) {
+    case bsNormal: F = FNormalRect, G = FNormalGradient.get(); break;
+    case bsHover: F = FHoverRect, G = FHoverGradient.get(); break;
+    case bsDown: F = FDownRect, G = FDownGradient.get(); break;
+    case bsDisabled: F = FDisabledRect, G = FDisabledGradient.get(); break;
+    case bsFocused: F = FFocusedRect, G = FFocusedGradient.get(); break;
+    }
+    Canvas->Brush()->SetColor(F);
+    Canvas->Pen()->SetColor(F);
+    const HDC D = Canvas->Handle();
+
+    G->Draw(D, 0, s, w, h - s);
+
+    if (FShowRect) {
+        if (FRound) {
+            // No line paints its end pixel, so the four corner pixels stay untouched.
+            Canvas->MoveTo(1, 0);
+            Canvas->LineTo(w - 1, 0);
+            Canvas->MoveTo(w - 1, 1);
+            Canvas->LineTo(w - 1, h - 1);
+            Canvas->MoveTo(w - 2, h - 1);
+            Canvas->LineTo(0, h - 1);
+            Canvas->MoveTo(0, h - 2);
+            Canvas->LineTo(0, 0);
+        } else {
+            Canvas->FrameRect(Rect(0, 0, w, h));
+        }
+        if (FShowInner) {
+            Canvas->Brush()->SetColor(LightenColor(ColorToRGB(F), FInnerIncrement));
+            Canvas->FrameRect(Rect(1, 1, w - 1, h - 1));
+        }
+        if (FRound) {
+            const TColor R = ColorToRGB(F);
+            for (TPoint p : {Point(1, 1), Point(w - 2, 1), Point(1, h - 2), Point(w - 2, h - 2)})
+                Canvas->SetPixels(p.X, p.Y, BlendColor(Canvas->Pixels(p.X, p.Y), R, 150));
+        }
+    }
+
+    int L = 0;
+    if (const TGraphic* icon = FIcon->Graphic(); icon && !icon->Empty()) {
+        Canvas->Draw(4, (h - icon->Height()) / 2, icon);
+        L = icon->Width() + 4;
+    }
+
+    SetBkMode(D, TRANSPARENT);
+    TRect area = Rect(L, 0, w, h);
+    DrawTextA(D, FCaption.c_str(), static_cast<int>(FCaption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+}
+
+void TLustrel::SetRegion()
+{
+    HRGN region = FRound ? CreateRoundRectRgn(0, 0, Width() + 1, Height() + 1, 2, 2)
+                         : CreateRectRgn(0, 0, Width(), Height());
+    SetWindowRgn(Handle(), std::move(region), true);
+}
+
+void TLustrel::Resize()
+{
+    if (FRound) SetRegion();
+}

@@ -1,0 +1,170 @@
+#pragma once
+// TLustrel: a push button whose face is a multi-stop gradient per visual state, with a lighter inner frame,
+// softened rounded corners, an icon and a caption.
+
+#include "Controls.h"
+#include "CoolGradient.h"
+#include "ExtCtrls.h"
+#include "Graphics.h"
+#include "Registry.h"
+
+#include <cstdint>
+#include <memory>
+
+enum EHoverStyle : uint8_t { hsBlend = 0, hsStretch = 1 };
+enum EEffectStyle : uint8_t { esPerspective = 0, esRevers = 1, esZoom = 2, esSine = 3 };
+
+// Moves each channel of `color` weight/255 of the way toward `target` (truncating toward zero).
+TColor BlendColor(TColor color, TColor target, int32_t weight);
+// Adds `increment` to each channel, clamped to 0..255.
+TColor LightenColor(TColor color, int32_t increment);
+
+class TLustrel : public TCustomControl {
+public:
+    enum EButtonState : uint8_t { bsNormal = 0, bsHover = 1, bsDown = 2, bsDisabled = 3, bsFocused = 4 };
+
+    explicit TLustrel(TComponent* AOwner);
+    ~TLustrel() override;
+
+    static TComponentClass ComponentClass();
+
+    // Published properties, in their declared order.
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value) override;
+    const AnsiString& Caption() const { return FCaption; }
+    void SetCaption(const AnsiString& Value);
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(const TFont* Value);
+    const TNotifyEvent& OnClick() const { return FOnClick; }
+    void SetOnClick(TNotifyEvent Value) { FOnClick = std::move(Value); }
+    EHoverStyle HoverStyle() const { return FHoverStyle; }
+    void SetHoverStyle(EHoverStyle Value) { FHoverStyle = Value; }
+    const TNotifyEvent& OnMouseEnter() const { return FOnMouseEnter; }
+    void SetOnMouseEnter(TNotifyEvent Value) { FOnMouseEnter = std::move(Value); }
+    const TNotifyEvent& OnMouseLeave() const { return FOnMouseLeave; }
+    void SetOnMouseLeave(TNotifyEvent Value) { FOnMouseLeave = std::move(Value); }
+    const TNotifyEvent& OnMouseDown() const { return FOnMouseDown; }
+    void SetOnMouseDown(TNotifyEvent Value) { FOnMouseDown = std::move(Value); }
+    const TNotifyEvent& OnMouseUp() const { return FOnMouseUp; }
+    void SetOnMouseUp(TNotifyEvent Value) { FOnMouseUp = std::move(Value); }
+    const TNotifyEvent& OnKeyDown() const { return FOnKeyDown; }
+    void SetOnKeyDown(TNotifyEvent Value) { FOnKeyDown = std::move(Value); }
+    const TNotifyEvent& OnKeyUp() const { return FOnKeyUp; }
+    void SetOnKeyUp(TNotifyEvent Value) { FOnKeyUp = std::move(Value); }
+    const TNotifyEvent& OnStopShadow() const { return FOnStopShadow; }
+    void SetOnStopShadow(TNotifyEvent Value) { FOnStopShadow = std::move(Value); }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value) override;
+    EEffectStyle EffectStyle() const { return FEffectStyle; }
+    void SetEffectStyle(EEffectStyle Value) { FEffectStyle = Value; }
+    TPicture* Icon() const { return FIcon.get(); }
+    void SetIcon(const TPicture* Value);
+    // The gradient properties replace the button's own object; the button owns the new one and releases the old.
+    // Only the gradient the button made itself reports changes of NormalGradient to it.
+    TCoolGradient* NormalGradient() const { return FNormalGradient.get(); }
+    void SetNormalGradient(std::unique_ptr<TCoolGradient> Value) { FNormalGradient = std::move(Value); }
+    TCoolGradient* HoverGradient() const { return FHoverGradient.get(); }
+    void SetHoverGradient(std::unique_ptr<TCoolGradient> Value) { FHoverGradient = std::move(Value); }
+    TCoolGradient* DownGradient() const { return FDownGradient.get(); }
+    void SetDownGradient(std::unique_ptr<TCoolGradient> Value) { FDownGradient = std::move(Value); }
+    TCoolGradient* DisabledGradient() const { return FDisabledGradient.get(); }
+    void SetDisabledGradient(std::unique_ptr<TCoolGradient> Value) { FDisabledGradient = std::move(Value); }
+    TCoolGradient* FocusedGradient() const { return FFocusedGradient.get(); }
+    void SetFocusedGradient(std::unique_ptr<TCoolGradient> Value) { FFocusedGradient = std::move(Value); }
+    TColor NormalRect() const { return FNormalRect; }
+    void SetNormalRect(TColor Value);
+    TColor HoverRect() const { return FHoverRect; }
+    void SetHoverRect(TColor Value) { FHoverRect = Value; }
+    TColor DownRect() const { return FDownRect; }
+    void SetDownRect(TColor Value) { FDownRect = Value; }
+    TColor DisabledRect() const { return FDisabledRect; }
+    void SetDisabledRect(TColor Value) { FDisabledRect = Value; }
+    TColor FocusedRect() const { return FFocusedRect; }
+    void SetFocusedRect(TColor Value) { FFocusedRect = Value; }
+    bool ShowRect() const { return FShowRect; }
+    void SetShowRect(bool Value);
+    bool Round() const { return FRound; }
+    void SetRound(bool Value);
+    int32_t InnerIncrement() const { return FInnerIncrement; }
+    void SetInnerIncrement(int32_t Value);
+    bool ShowInner() const { return FShowInner; }
+    void SetShowInner(bool Value);
+
+    // Draws the look of the current state on any canvas at any size; the caller sets the canvas font.
+    void PaintCanvas(TCanvas* Canvas, int Width, int Height);
+
+    // For tests and tools.
+    EButtonState State() const { return FState; }
+    int32_t HoverStep() const { return FHoverStep; }
+    int32_t ShadowStep() const { return FShadowStep; }
+    const TTimer* HoverTimer() const { return FHoverTimer; }
+    const TTimer* ShadowTimer() const { return FShadowTimer; }
+
+protected:
+    void Dispatch(TMessage& Message) override;
+    void Paint() override;
+    void Resize() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyUp(uint16_t& Key, TShiftState Shift) override;
+
+private:
+    void ButtonCreate();
+    void OnChangeGradient(TObject* Sender);
+    void SetState(EButtonState State);
+    void SetRegion();
+    bool Reading() const { return ComponentState().Contains(csReading); }
+    // Raises an event; false when the handler destroyed the button, which must then not be touched.
+    bool Raise(const TNotifyEvent& Event);
+
+    void MouseEnter();
+    void MouseLeave();
+    void FocusEnter();
+    void FocusLeave();
+    bool RestartShadow(); // false when an event handler destroyed the button
+
+    void StartHover();
+    void StopHover();
+    void StartShadow();
+    bool StopShadow(bool RaiseEvent);
+
+    bool FEnabled;
+    bool FVisible;
+    bool FShowRect;
+    bool FRound;
+    bool FShowInner;
+    int32_t FHoverStep = 0;
+    int32_t FShadowStep = 0;
+    int32_t FInnerIncrement;
+    std::unique_ptr<TPicture> FIcon;
+    std::unique_ptr<TCoolGradient> FNormalGradient;
+    std::unique_ptr<TCoolGradient> FHoverGradient;
+    std::unique_ptr<TCoolGradient> FDownGradient;
+    std::unique_ptr<TCoolGradient> FDisabledGradient;
+    std::unique_ptr<TCoolGradient> FFocusedGradient;
+    EButtonState FState;
+    AnsiString FCaption;
+    std::unique_ptr<TFont> FFont;
+    TTimer* FHoverTimer;  // owned as a component
+    TTimer* FShadowTimer; // owned as a component
+    TNotifyEvent FOnClick;
+    TNotifyEvent FOnMouseEnter;
+    TNotifyEvent FOnMouseLeave;
+    TNotifyEvent FOnMouseDown;
+    TNotifyEvent FOnMouseUp;
+    TNotifyEvent FOnKeyDown;
+    TNotifyEvent FOnKeyUp;
+    TNotifyEvent FOnStopShadow;
+    EHoverStyle FHoverStyle = hsBlend;
+    EEffectStyle FEffectStyle = esPerspective;
+    TColor FNormalRect = 0;
+    TColor FHoverRect = 0;
+    TColor FDownRect = 0;
+    TColor FDisabledRect = 0;
+    TColor FFocusedRect = 0;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+// Puts TLustrel on the "Samples" page of a design tool's palette.
+void Register();

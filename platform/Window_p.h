@@ -1,0 +1,50 @@
+#pragma once
+// The Qt widget behind a window handle. Platform-internal.
+
+#include "Controls.h"
+
+#include <QImage>
+#include <QWidget>
+
+struct TRegion {
+    std::vector<TRect> Rects; // disjoint
+};
+
+QRegion ToQRegion(const TRegion& region);
+QImage WrapSurface(TSurface& surface);
+
+class TWindow : public QWidget {
+public:
+    TWindow(TWinControl* control, QWidget* parent, Qt::WindowFlags flags = {});
+    ~TWindow() override;
+
+    TWinControl* Control() const { return FControl; }
+    // The control lets go of its window: events stop reaching it.
+    void Detach() { FControl = nullptr; }
+    bool InEvent() const { return FEventDepth > 0; }
+
+    const TRegion* Region() const { return FRegion.get(); }
+    void TrackLeave() { FTrackingLeave = true; }
+    bool TrackingLeave() const { return FTrackingLeave; }
+    void SetRegion(HRGN region);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    template <class F> void Deliver(F&& f);
+
+    TWinControl* FControl;
+    HRGN FRegion;
+    int FEventDepth = 0;
+    bool FTrackingLeave = false;
+};
