@@ -160,15 +160,40 @@ void TWindow::keyPressEvent(QKeyEvent* event)
 
 void TWindow::keyReleaseEvent(QKeyEvent* event)
 {
+    // A held key repeats its press only, as on the window system whose key codes these are.
+    if (event->isAutoRepeat()) return;
     uint16_t key = VirtualKey(*event);
     Deliver([&](TWinControl& c) { c.KeyUp(key, ShiftOf(event->modifiers(), {})); });
 }
 
+void TWindow::SetPointerInside(bool inside)
+{
+    if (inside == FPointerInside) return;
+    FPointerInside = inside;
+    Deliver([inside](TWinControl& c) { c.Perform(inside ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0); });
+}
+
+void TWindow::enterEvent(QEnterEvent*)
+{
+    SetPointerInside(true);
+}
+
 void TWindow::leaveEvent(QEvent*)
 {
+    SetPointerInside(false);
     if (!FTrackingLeave) return;
     FTrackingLeave = false;
     Deliver([](TWinControl& c) { c.Perform(WM_MOUSELEAVE, 0, 0); });
+}
+
+// While a button is held, Qt keeps every move for this window and reports no crossing until the release:
+// hit-test the shape here so that the control still learns when the pointer leaves and comes back.
+void TWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::NoButton) return;
+    const QPoint at = event->position().toPoint();
+    const bool inside = rect().contains(at) && (!FRegion || PtInRegion(FRegion.get(), at.x(), at.y()));
+    SetPointerInside(inside);
 }
 
 BOOL _TrackMouseEvent(TRACKMOUSEEVENT* track)

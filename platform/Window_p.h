@@ -38,13 +38,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     template <class F> void Deliver(F&& f);
+    // Reports the pointer entering or leaving once per change.
+    void SetPointerInside(bool inside);
 
     TWinControl* FControl;
     HRGN FRegion;
     int FEventDepth = 0;
     bool FTrackingLeave = false;
+    bool FPointerInside = false;
 };
