@@ -1,7 +1,14 @@
 #include "Gdi.h"
 
+#include "Blend_p.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -111,4 +118,254 @@ void GdiSetPixel(HDC dc, int x, int y, TColor color)
     if (x < drawable.Left || y < drawable.Top || x >= drawable.Right || y >= drawable.Bottom) return;
     dc->Surface->SetPixel(x, y, PixelFromRGB(ColorToRGB(color)));
     if (dc->OnChange) dc->OnChange(Rect(x, y, x + 1, y + 1));
+}
+
+namespace {
+
+// Clips a run along one axis to [lo, hi); false when nothing is left.
+bool ClipRun(int64_t& first, int64_t& last, int64_t lo, int64_t hi)
+{
+    first = std::max(first, lo);
+    last = std::min(last, hi - 1);
+    return first <= last;
+}
+
+// Paints columns x0..x1 of row y, both inclusive, as far as they lie in `drawable`.
+TRect HorizontalRun(TSurface& surface, const TRect& drawable, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
+{
+    if (y < drawable.Top || y >= drawable.Bottom || !ClipRun(x0, x1, drawable.Left, drawable.Right)) return {};
+    Fill32(surface.Row(static_cast<int>(y)) + x0, static_cast<size_t>(x1 - x0 + 1), pixel);
+    return Rect(static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1 + 1), static_cast<int>(y + 1));
+}
+
+TRect VerticalRun(TSurface& surface, const TRect& drawable, int64_t x, int64_t y0, int64_t y1, uint32_t pixel)
+{
+    if (x < drawable.Left || x >= drawable.Right || !ClipRun(y0, y1, drawable.Top, drawable.Bottom)) return {};
+    for (int64_t y = y0; y <= y1; ++y) surface.Row(static_cast<int>(y))[x] = pixel;
+    return Rect(static_cast<int>(x), static_cast<int>(y0), static_cast<int>(x + 1), static_cast<int>(y1 + 1));
+}
+
+void Changed(HDC dc, const TRect& rect)
+{
+    if (!rect.IsEmpty() && dc->OnChange) dc->OnChange(rect);
+}
+
+} // namespace
+
+void GdiFrameRect(HDC dc, const TRect& rect)
+{
+    const TRect drawable = DrawableRect(dc);
+    if (rect.IsEmpty() || drawable.IsEmpty()) return;
+    const uint32_t pixel = PixelFromRGB(ColorToRGB(dc->BrushColor));
+    TSurface& surface = *dc->Surface;
+    const int64_t left = rect.Left, top = rect.Top, right = int64_t{rect.Right} - 1, bottom = int64_t{rect.Bottom} - 1;
+    TRect touched = HorizontalRun(surface, drawable, top, left, right, pixel);
+    touched = UnionRect(touched, HorizontalRun(surface, drawable, bottom, left, right, pixel));
+    touched = UnionRect(touched, VerticalRun(surface, drawable, left, top, bottom, pixel));
+    touched = UnionRect(touched, VerticalRun(surface, drawable, right, top, bottom, pixel));
+    Changed(dc, touched);
+}
+
+void GdiFillRect(HDC dc, const TRect& rect)
+{
+    const TRect drawable = DrawableRect(dc);
+    const TRect area = Rect(std::max(rect.Left, drawable.Left), std::max(rect.Top, drawable.Top),
+                            std::min(rect.Right, drawable.Right), std::min(rect.Bottom, drawable.Bottom));
+    if (area.IsEmpty()) return;
+    const uint32_t pixel = PixelFromRGB(ColorToRGB(dc->BrushColor));
+    for (int y = area.Top; y < area.Bottom; ++y)
+        Fill32(dc->Surface->Row(y) + area.Left, static_cast<size_t>(area.Width()), pixel);
+    Changed(dc, area);
+}
+
+namespace {
+
+// The i-th pixel of a line steps once along its major axis and, along the minor axis, by
+// m(i) = floor((2 * minor * i + major) / (2 * major)): the nearest pixel, halves rounded away from the start.
+// The smallest i with m(i) >= k (k >= 1).
+int64_t FirstStepReaching(int64_t k, int64_t minor, int64_t major)
+{
+    const auto num = static_cast<unsigned __int128>(major) * static_cast<unsigned __int128>(2 * k - 1);
+    const auto den = static_cast<unsigned __int128>(2 * minor);
+    return static_cast<int64_t>((num + den - 1) / den);
+}
+
+// The largest i with m(i) <= k (k >= 0).
+int64_t LastStepWithin(int64_t k, int64_t minor, int64_t major)
+{
+    const auto num = static_cast<unsigned __int128>(major) * static_cast<unsigned __int128>(2 * k + 1) - 1;
+    return static_cast<int64_t>(num / static_cast<unsigned __int128>(2 * minor));
+}
+
+// One axis of a line: where it starts, how far it goes, and the drawable span [lo, hi) across it.
+struct LineAxis {
+    int64_t start, delta, lo, hi;
+    int64_t Length() const { return std::abs(delta); }
+    int64_t At(int64_t offset) const { return delta < 0 ? start - offset : start + offset; }
+    // The offsets d >= 0 whose coordinate At(d) lies in [lo, hi), as an inclusive range.
+    bool Inside(int64_t& first, int64_t& last) const
+    {
+        first = std::max<int64_t>(delta < 0 ? start - (hi - 1) : lo - start, 0);
+        last = delta < 0 ? start - lo : hi - 1 - start;
+        return first <= last;
+    }
+};
+
+} // namespace
+
+void GdiLineTo(HDC dc, int x, int y)
+{
+    if (!dc) return;
+    const TPoint from = dc->PenPos;
+    dc->PenPos = Point(x, y);
+    const TRect drawable = DrawableRect(dc);
+    const int64_t dx = int64_t{x} - from.X, dy = int64_t{y} - from.Y;
+    if (drawable.IsEmpty() || (dx == 0 && dy == 0)) return;
+
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const LineAxis across{from.X, dx, drawable.Left, drawable.Right}, down{from.Y, dy, drawable.Top, drawable.Bottom};
+    const LineAxis& major = xMajor ? across : down;
+    const LineAxis& minor = xMajor ? down : across;
+    const int64_t n = major.Length(), k = minor.Length();
+
+    // Steps 0 .. n - 1 are painted; keep those whose pixel lies inside on both axes, without walking to them.
+    int64_t first, last, minorFirst, minorLast;
+    if (!major.Inside(first, last) || !minor.Inside(minorFirst, minorLast) || minorFirst > k) return;
+    last = std::min(last, n - 1);
+    if (k > 0) {
+        if (minorFirst > 0) first = std::max(first, FirstStepReaching(minorFirst, k, n));
+        last = std::min(last, LastStepWithin(std::min(minorLast, k), k, n));
+    } else if (minorFirst > 0) {
+        return;
+    }
+    if (first > last) return;
+
+    // Bresenham from step `first` on: m is the minor offset, error the remainder of its division.
+    using u128 = unsigned __int128;
+    const u128 numerator = u128(2 * k) * u128(first) + u128(n);
+    int64_t m = static_cast<int64_t>(numerator / u128(2 * n));
+    int64_t error = static_cast<int64_t>(numerator % u128(2 * n));
+    const int64_t mFirst = m;
+    const uint32_t pixel = PixelFromRGB(ColorToRGB(dc->PenColor));
+    TSurface& surface = *dc->Surface;
+    for (int64_t i = first;; ++i) {
+        const int64_t p = major.At(i), q = minor.At(m);
+        if (xMajor) surface.Row(static_cast<int>(q))[p] = pixel;
+        else surface.Row(static_cast<int>(p))[q] = pixel;
+        if (i == last) break;
+        error += 2 * k;
+        if (error >= 2 * n) {
+            error -= 2 * n;
+            ++m;
+        }
+    }
+
+    const int64_t p0 = major.At(first), p1 = major.At(last), q0 = minor.At(mFirst), q1 = minor.At(m);
+    const int64_t x0 = xMajor ? p0 : q0, x1 = xMajor ? p1 : q1, y0 = xMajor ? q0 : p0, y1 = xMajor ? q1 : p1;
+    Changed(dc, Rect(static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),
+                     static_cast<int>(std::max(x0, x1) + 1), static_cast<int>(std::max(y0, y1) + 1)));
+}
+
+namespace {
+
+// floor(v / 255) in each of two 16-bit lanes, each v <= 255 * 255.
+inline uint32_t Divide255(uint32_t v)
+{
+    return ((v + 0x00010001u + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Each channel src * a / 255 + dst * (255 - a) / 255, both terms truncated; the sum never exceeds 255.
+inline uint32_t BlendConstant(uint32_t src, uint32_t dst, uint32_t a)
+{
+    const uint32_t ia = 255 - a;
+    const uint32_t rb = Divide255((src & 0x00FF00FFu) * a) + Divide255((dst & 0x00FF00FFu) * ia);
+    const uint32_t g = Divide255(((src >> 8) & 0xFFu) * a) + Divide255(((dst >> 8) & 0xFFu) * ia);
+    return 0xFF000000u | g << 8 | rb;
+}
+
+void BlendRow(const uint32_t* in, uint32_t* out, size_t n, uint32_t a)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // The same arithmetic on eight 16-bit channels at a time; every intermediate fits 16 unsigned bits.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(a)), inverse = _mm_set1_epi16(static_cast<short>(255 - a));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const auto divide = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    const auto mix = [&](__m128i s, __m128i d) {
+        return _mm_add_epi16(divide(_mm_mullo_epi16(s, alpha)), divide(_mm_mullo_epi16(d, inverse)));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i low = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    for (; i < n; ++i) out[i] = BlendConstant(in[i], out[i], a);
+}
+
+} // namespace
+
+BOOL GdiAlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
+                   BLENDFUNCTION blend)
+{
+    if (!dst || !src || !dst->Surface || !src->Surface) return false;
+    if (width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0 || blend.BlendOp != AC_SRC_OVER) return false;
+
+    // The source rectangle is kept inside the source surface; what remains is scaled to the whole destination.
+    const TSurface& source = *src->Surface;
+    const int64_t sLeft = std::max(sx, 0), sTop = std::max(sy, 0);
+    const int64_t sRight = std::min<int64_t>(int64_t{sx} + swidth, source.Width());
+    const int64_t sBottom = std::min<int64_t>(int64_t{sy} + sheight, source.Height());
+    if (sLeft >= sRight || sTop >= sBottom) return false;
+    const int64_t sw = sRight - sLeft, sh = sBottom - sTop;
+
+    const TRect drawable = DrawableRect(dst);
+    const int64_t left = std::max<int64_t>(x, drawable.Left), top = std::max<int64_t>(y, drawable.Top);
+    const int64_t right = std::min<int64_t>(int64_t{x} + width, drawable.Right);
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + height, drawable.Bottom);
+    const uint32_t a = blend.SourceConstantAlpha;
+    if (left >= right || top >= bottom || a == 0) return true;
+
+    // Reading and writing one surface: copy the source rectangle first so that no written pixel is read again.
+    TSurface copy;
+    if (&source == dst->Surface) {
+        copy.SetSize(static_cast<int>(sw), static_cast<int>(sh));
+        for (int64_t r = 0; r < sh; ++r)
+            std::memcpy(copy.Row(static_cast<int>(r)), source.Row(static_cast<int>(sTop + r)) + sLeft,
+                        static_cast<size_t>(sw) * sizeof(uint32_t));
+    }
+    const auto sourceRow = [&](int64_t r) {
+        return copy.Width() ? copy.Row(static_cast<int>(r)) : source.Row(static_cast<int>(sTop + r)) + sLeft;
+    };
+
+    // Each destination pixel takes the source pixel nearest to its centre.
+    const size_t n = static_cast<size_t>(right - left);
+    const bool scaledAcross = sw != width;
+    std::vector<int> columns(scaledAcross ? n : 0);
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = static_cast<int>((2 * (left + static_cast<int64_t>(i) - x) + 1) * sw / (2 * int64_t{width}));
+    const int64_t firstColumn = left - x;
+
+    TSurface& target = *dst->Surface;
+    std::vector<uint32_t> gathered(scaledAcross ? n : 0);
+    for (int64_t r = top; r < bottom; ++r) {
+        const uint32_t* in = sourceRow((2 * (r - y) + 1) * sh / (2 * int64_t{height}));
+        uint32_t* out = target.Row(static_cast<int>(r)) + left;
+        if (scaledAcross) {
+            for (size_t i = 0; i < n; ++i) gathered[i] = in[columns[i]];
+            in = gathered.data();
+        } else {
+            in += firstColumn;
+        }
+        if (a == 255) std::memcpy(out, in, n * sizeof(uint32_t));
+        else BlendRow(in, out, n, a);
+    }
+    Changed(dst,
+            Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)));
+    return true;
 }

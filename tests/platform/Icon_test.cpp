@@ -1,0 +1,314 @@
+#include "Graphics.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kSentinel = 0xFF123456;
+
+struct IconImage {
+    int width, height;
+    int bits; // 24 or 32 bitmap; 0 for a PNG image
+    std::function<uint32_t(int, int)> pixel; // 0xAARRGGBB, not premultiplied
+};
+
+void Put16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    Put16(out, v);
+    Put16(out, v >> 16);
+}
+
+std::vector<uint8_t> ImageData(const IconImage& image)
+{
+    std::vector<uint8_t> out;
+    if (image.bits == 0) {
+        QImage png(image.width, image.height, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) png.setPixel(x, y, image.pixel(x, y));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        png.save(&buffer, "PNG");
+        return {bytes.begin(), bytes.end()};
+    }
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(image.width));
+    Put32(out, static_cast<uint32_t>(image.height * 2)); // colour rows, then the mask's
+    Put16(out, 1);
+    Put16(out, static_cast<uint32_t>(image.bits));
+    for (int i = 0; i < 6; ++i) Put32(out, 0);
+    const int bytesPerPixel = image.bits / 8;
+    for (int y = image.height - 1; y >= 0; --y) {
+        size_t row = 0;
+        for (int x = 0; x < image.width; ++x)
+            for (int b = 0; b < bytesPerPixel; ++b, ++row)
+                out.push_back(static_cast<uint8_t>(image.pixel(x, y) >> (8 * b)));
+        for (; row % 4; ++row) out.push_back(0);
+    }
+    const size_t maskRow = static_cast<size_t>((image.width + 31) / 32 * 4);
+    out.insert(out.end(), maskRow * static_cast<size_t>(image.height), 0); // all shown; alpha decides at 32 bits
+    return out;
+}
+
+std::vector<uint8_t> MakeIco(const std::vector<IconImage>& images)
+{
+    std::vector<uint8_t> out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, static_cast<uint32_t>(images.size()));
+    std::vector<std::vector<uint8_t>> data;
+    for (const IconImage& image : images) data.push_back(ImageData(image));
+    size_t offset = 6 + 16 * images.size();
+    for (size_t i = 0; i < images.size(); ++i) {
+        out.push_back(static_cast<uint8_t>(images[i].width));
+        out.push_back(static_cast<uint8_t>(images[i].height));
+        out.push_back(0);
+        out.push_back(0);
+        Put16(out, 1);
+        Put16(out, static_cast<uint32_t>(images[i].bits ? images[i].bits : 32));
+        Put32(out, static_cast<uint32_t>(data[i].size()));
+        Put32(out, static_cast<uint32_t>(offset));
+        offset += data[i].size();
+    }
+    for (const auto& d : data) out.insert(out.end(), d.begin(), d.end());
+    return out;
+}
+
+std::vector<uint8_t> Stored(const std::string& className, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> out(1 + className.size() + data.size());
+    out[0] = static_cast<uint8_t>(className.size());
+    std::copy(className.begin(), className.end(), out.begin() + 1);
+    std::copy(data.begin(), data.end(), out.begin() + 1 + static_cast<ptrdiff_t>(className.size()));
+    return out;
+}
+
+IconImage Solid(int size, int bits, uint32_t argb)
+{
+    return {size, size, bits, [argb](int, int) { return argb; }};
+}
+
+// 3 x 2: transparent, half-transparent red, opaque green / opaque blue, transparent, opaque white.
+const IconImage kPattern{3, 2, 32, [](int x, int y) {
+                             static const uint32_t p[2][3] = {{0x00FFFFFF, 0x80FF0000, 0xFF00FF00},
+                                                              {0xFF0000FF, 0x00000000, 0xFFFFFFFF}};
+                             return p[y][x];
+                         }};
+
+TEST(Icon, DecodesA32BitIconIntoPremultipliedPixels)
+{
+    TIcon icon;
+    const auto ico = MakeIco({kPattern});
+    icon.LoadFromData(ico);
+    EXPECT_EQ(icon.Width(), 3);
+    EXPECT_EQ(icon.Height(), 2);
+    EXPECT_EQ(icon.Data(), ico);
+    const std::vector<uint32_t> expected{0x00000000, 0x80800000, 0xFF00FF00, 0xFF0000FF, 0x00000000, 0xFFFFFFFF};
+    EXPECT_EQ(icon.Pixels(), expected);
+}
+
+TEST(Icon, ChoosesTheLargestThenTheDeepestEntry)
+{
+    struct {
+        const char* name;
+        std::vector<IconImage> images;
+        int size;
+        uint32_t pixel;
+    } const cases[] = {
+        {"larger wins", {Solid(4, 32, 0xFFFF0000), Solid(8, 24, 0xFF00FF00), Solid(2, 32, 0xFF0000FF)}, 8, 0xFF00FF00},
+        {"deeper wins", {Solid(4, 24, 0xFFFF0000), Solid(4, 32, 0xFF00FF00), Solid(4, 24, 0xFF0000FF)}, 4, 0xFF00FF00},
+        {"first of equals", {Solid(4, 32, 0xFFFF0000), Solid(4, 32, 0xFF00FF00)}, 4, 0xFFFF0000},
+        {"png entry", {Solid(4, 32, 0xFFFF0000), Solid(6, 0, 0xFF0000FF)}, 6, 0xFF0000FF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIcon icon;
+        icon.LoadFromData(MakeIco(c.images));
+        EXPECT_EQ(icon.Width(), c.size);
+        EXPECT_EQ(icon.Height(), c.size);
+        ASSERT_FALSE(icon.Empty());
+        EXPECT_EQ(icon.Pixels()[0], c.pixel);
+    }
+}
+
+TEST(Icon, DrawsWithItsOwnAlphaAndClipsAtTheEdges)
+{
+    TIcon icon;
+    icon.LoadFromData(MakeIco({kPattern}));
+    TSurface surface(4, 3, kSentinel);
+    TCanvas canvas(&surface);
+    std::vector<TRect> changes;
+    canvas.SetOnChange([&](const TRect& r) { changes.push_back(r); });
+
+    canvas.Draw(1, 1, &icon);
+    EXPECT_EQ(surface.Pixel(1, 1), kSentinel);
+    EXPECT_EQ(surface.Pixel(3, 1), 0xFF00FF00);
+    EXPECT_EQ(surface.Pixel(1, 2), 0xFF0000FF);
+    EXPECT_EQ(surface.Pixel(2, 2), kSentinel);
+    EXPECT_EQ(surface.Pixel(3, 2), 0xFFFFFFFF);
+    // Half red over 0x123456: 0x80 + 0x12 * 127 / 255, 0x34 * 127 / 255, 0x56 * 127 / 255.
+    const uint32_t half = surface.Pixel(2, 1);
+    EXPECT_NEAR(int(half >> 16 & 0xFF), 128 + 9, 1);
+    EXPECT_NEAR(int(half >> 8 & 0xFF), 26, 1);
+    EXPECT_NEAR(int(half & 0xFF), 43, 1);
+    EXPECT_EQ(half >> 24, 0xFFu);
+    EXPECT_EQ(changes, std::vector<TRect>{Rect(1, 1, 4, 3)});
+
+    // Only the bottom row lands on the surface, one column past its right edge.
+    surface.Fill(kSentinel);
+    changes.clear();
+    canvas.Draw(2, -1, &icon);
+    const uint32_t expected[3][4] = {{kSentinel, kSentinel, 0xFF0000FF, kSentinel},
+                                     {kSentinel, kSentinel, kSentinel, kSentinel},
+                                     {kSentinel, kSentinel, kSentinel, kSentinel}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(surface.Pixel(x, y), expected[y][x]) << x << "," << y;
+    EXPECT_EQ(changes, std::vector<TRect>{Rect(2, 0, 4, 1)});
+
+    surface.Fill(kSentinel);
+    canvas.Draw(INT_MIN, INT_MAX, &icon);
+    canvas.Draw(INT_MAX, INT_MIN, &icon);
+    canvas.Draw(0, 0, nullptr);
+    TIcon().Draw(&canvas, 0, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(surface.Pixel(x, y), kSentinel);
+}
+
+std::vector<uint8_t> WithByte(std::vector<uint8_t> data, size_t at, uint8_t value)
+{
+    data.at(at) = value;
+    return data;
+}
+
+std::vector<uint8_t> With32(std::vector<uint8_t> data, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) data.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+    return data;
+}
+
+TEST(Icon, RejectsUnreadableDataAndKeepsWhatItHad)
+{
+    const auto good = MakeIco({kPattern});
+    const size_t header = 6 + 16; // the bitmap header of the only entry
+    const auto png = MakeIco({Solid(4, 0, 0xFF00FF00)});
+    auto bigPng = png;
+    for (size_t at : {header + 16, header + 20}) bigPng = WithByte(WithByte(bigPng, at, 0x00), at + 1, 0x01); // 65536+
+    struct {
+        const char* name;
+        std::vector<uint8_t> data;
+    } const cases[] = {
+        {"empty", {}},
+        {"short header", {0, 0, 1}},
+        {"cursor type", WithByte(good, 2, 2)},
+        {"reserved set", WithByte(good, 0, 1)},
+        {"no entries", WithByte(good, 4, 0)},
+        {"truncated directory", WithByte(good, 4, 200)},
+        {"offset past the end", With32(good, 6 + 12, 0xFFFFFFF0)},
+        {"length past the end", With32(good, 6 + 8, 0x7FFFFFFF)},
+        {"huge bitmap width", With32(good, header + 4, 100000)},
+        {"negative bitmap height", With32(good, header + 8, 0xFFFFFFFC)},
+        {"zero bitmap width", With32(good, header + 4, 0)},
+        {"header size too small", With32(good, header, 12)},
+        {"pixels cut off", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(header + 44))},
+        {"fewer pixels than the header says", With32(With32(good, header + 4, 32), header + 8, 64)},
+        {"huge png", bigPng},
+        {"not an icon at all", std::vector<uint8_t>(64, 0xAB)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIcon icon;
+        icon.LoadFromData(good);
+        const auto pixels = icon.Pixels();
+        try {
+            icon.LoadFromData(c.data);
+            ADD_FAILURE() << "accepted";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(std::string(e.Message()).find("icon"), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(icon.Width(), 3);
+        EXPECT_EQ(icon.Pixels(), pixels);
+        EXPECT_EQ(icon.Data(), good);
+    }
+}
+
+TEST(Picture, LoadsStoredIconsAndRefusesAnythingElseUnchanged)
+{
+    const auto ico = MakeIco({kPattern});
+    TPicture picture;
+    picture.LoadFromStoredData(Stored("TIcon", ico));
+    ASSERT_NE(dynamic_cast<TIcon*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 3);
+    EXPECT_EQ(picture.Height(), 2);
+    const TGraphic* loaded = picture.Graphic();
+
+    const std::vector<std::vector<uint8_t>> bad = {
+        {5, 'T', 'I'},                                                       // name cut off
+        {0},                                                                 // no name
+        Stored("TBitmap", ico),                                              // unknown kind
+        Stored("TIco", ico),                                                 // near miss
+        Stored("TIcon", {}),                                                 // no icon
+        Stored("TIcon", std::vector<uint8_t>(ico.begin(), ico.begin() + 30)), // icon cut off
+        Stored(std::string("TIcon\0", 6), ico),                              // name with a NUL
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THROW(picture.LoadFromStoredData(bad[i]), EInvalidGraphic);
+        EXPECT_EQ(picture.Graphic(), loaded);
+        EXPECT_EQ(picture.Width(), 3);
+    }
+    try {
+        picture.LoadFromStoredData(Stored("TBitmap", ico));
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(e.Message().find("TBitmap"), std::string::npos) << e.Message();
+    }
+
+    picture.LoadFromStoredData({});
+    EXPECT_EQ(picture.Graphic(), nullptr);
+}
+
+TEST(Picture, AssignCopiesTheGraphicOrClearsIt)
+{
+    TPicture source, target;
+    source.LoadFromStoredData(Stored("TIcon", MakeIco({kPattern})));
+    target.Assign(&source);
+    ASSERT_NE(target.Graphic(), nullptr);
+    EXPECT_NE(target.Graphic(), source.Graphic());
+    const auto* copy = dynamic_cast<const TIcon*>(target.Graphic());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Pixels(), dynamic_cast<const TIcon*>(source.Graphic())->Pixels());
+    EXPECT_EQ(copy->Data(), dynamic_cast<const TIcon*>(source.Graphic())->Data());
+
+    source.LoadFromStoredData({});
+    EXPECT_EQ(target.Width(), 3); // the copy does not share the original
+    target.Assign(&target);
+    EXPECT_EQ(target.Width(), 3);
+    target.Assign(&source);
+    EXPECT_EQ(target.Graphic(), nullptr);
+
+    TIcon icon;
+    icon.LoadFromData(MakeIco({kPattern}));
+    target.Assign(&icon);
+    EXPECT_EQ(target.Width(), 3);
+    target.Assign(nullptr);
+    EXPECT_EQ(target.Graphic(), nullptr);
+
+    TIcon other;
+    other.Assign(&icon);
+    EXPECT_EQ(other.Pixels(), icon.Pixels());
+    other.Assign(nullptr);
+    EXPECT_TRUE(other.Empty());
+    EXPECT_THROW(other.Assign(&target), EConvertError);
+}
+
+} // namespace
