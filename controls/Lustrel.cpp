@@ -74,7 +74,7 @@ TLustrel::~TLustrel()
 
 TComponentClass TLustrel::ComponentClass()
 {
-    return {"TLustrel", [](TComponent* owner) -> TComponent* { return new TLustrel(owner); }};
+    return {"TLustrel", [](TComponent* owner) -> TComponent* { return new TLustrel(owner); }, &PublishedProperties()};
 }
 
 void Register()

@@ -27,6 +27,7 @@ public:
     ~TLustrel() override;
 
     static TComponentClass ComponentClass();
+    static const TClassInfo& PublishedProperties(); // what a form description may set, in declared order
 
     // Published properties, in their declared order.
     bool Enabled() const { return FEnabled; }

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+struct TClassInfo;
+
 struct TComponentClass {
     std::string Name;
     // A new component with the given owner, which releases it.
     std::function<TComponent*(TComponent* owner)> Create;
+    // What a form description may set on it (TypInfo.h); without one, only what every component has.
+    const TClassInfo* Properties = nullptr;
 };
 
 // Makes the class known by name; registering a name again replaces it.
