@@ -118,6 +118,7 @@ void TForm::ReadFormResource(const TClassInfo& formClass)
     const auto data = FindResource(name);
     if (!data) throw EResNotFound("Resource " + name + " not found");
     ReadForm(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), *this, formClass);
+    if (Visible()) Show();
 }
 
 void TForm::SetCaption(const AnsiString& caption)
@@ -215,6 +216,8 @@ void TForm::SetBounds(int left, int top, int width, int height)
 void TForm::SetVisible(bool visible)
 {
     TWinControl::SetVisible(visible);
+    // A description that makes the form visible shows it once it has been read whole.
+    if (ComponentState().Contains(csLoading)) return;
     if (!visible) {
         if (QWidget* w = Widget()) w->hide();
         return;

@@ -1,4 +1,5 @@
 #include "Forms.h"
+#include "Registry.h"
 #include "Resources.h"
 
 #include <QApplication>
@@ -187,6 +188,30 @@ TEST_F(ApplicationTest, ShowsExceptionsRaisedInTheMessageLoop)
         HandleCurrentException();
     }
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"Range check error", "from a timer", ""}));
+}
+
+TEST_F(ApplicationTest, VisibleFormShowsOnceItsDescriptionIsRead)
+{
+    static bool showingWhileRead = true;
+    RegisterClass({"TShowingProbe", [](TComponent* owner) -> TComponent* {
+                       showingWhileRead = static_cast<TForm*>(owner)->Showing();
+                       return new TComponent(owner);
+                   }});
+    static const char text[] = "object F: TVisibleForm\n  Visible = True\n  object P: TShowingProbe\n  end\nend\n";
+    RegisterResource("TVISIBLEFORM", std::span(reinterpret_cast<const uint8_t*>(text), sizeof text - 1));
+    struct TVisibleForm : TForm {
+        explicit TVisibleForm(TComponent* owner) : TForm(owner)
+        {
+            static const TClassInfo info{"TVisibleForm", &TForm::PublishedProperties(), {}, {}};
+            ReadFormResource(info);
+        }
+    };
+    TApplication app;
+    app.Initialize();
+    TVisibleForm* form = nullptr;
+    app.CreateForm(form);
+    EXPECT_FALSE(showingWhileRead);
+    EXPECT_TRUE(form->Showing());
 }
 
 TEST_F(ApplicationTest, MissingDescriptionIsReported)
