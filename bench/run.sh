@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a Release tree (-O2), runs them and prints the median times and, for each
+# gradient, its median as a ratio against the two baselines measured in the same run.
+# Extra arguments go to the benchmark binary. Exits with 1 when a ratio misses its target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tree=${BENCH_BUILD_DIR:-build-bench-release}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DLUSTREL_BUILD_BENCH=ON -DLUSTREL_BUILD_TESTS=OFF -DLUSTREL_BUILD_DEMO=OFF "${launcher[@]}" >/dev/null
+cmake --build "$tree" --target gradient_bench -j 2 >/dev/null
+
+# Repetitions run interleaved in random order, so that a slow spell of a shared machine spreads over all
+# benchmarks instead of falling on one.
+json="$tree/gradient_bench.json"
+QT_QPA_PLATFORM=offscreen "$tree/bench/gradient_bench" --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$json" --benchmark_out_format=json "$@" >"$tree/gradient_bench.txt"
+echo "full output: $tree/gradient_bench.txt, $json"
+
+python3 - "$json" <<'PY'
+import json, re, sys
+
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+stats = {}  # (benchmark, size) -> {median, cv}
+for run in runs:
+    m = re.match(r"BM_(\w+)/w:(\d+)/h:(\d+)", run["name"])
+    if not m or run.get("error_occurred") or run.get("aggregate_name") not in ("median", "cv"):
+        continue
+    stats.setdefault((m[1], f"{m[2]}x{m[3]}"), {})[run["aggregate_name"]] = run["real_time"]
+
+names = ("Memset", "QtFill", "GradientVertical", "GradientHorizontal")
+sizes = sorted({size for _, size in stats}, key=lambda s: int(s.split("x")[0]) * int(s.split("x")[1]))
+targets = {("GradientVertical", "QtFill", "1920x1080"): 1.2,
+           ("GradientVertical", "Memset", "97x25"): 3.0,
+           ("GradientHorizontal", "QtFill", "1920x1080"): 1.5}
+
+def median(name, size):
+    return stats.get((name, size), {}).get("median")
+
+print("\nmedian real time in ns (coefficient of variation over the repetitions)")
+print(f"{'':20}" + "".join(f"{s:>22}" for s in sizes))
+for name in names:
+    cells = []
+    for s in sizes:
+        st = stats.get((name, s), {})
+        cells.append(f"{st['median']:.1f} ({st.get('cv', 0) * 100:.0f}%)" if "median" in st else "-")
+    print(f"{name:20}" + "".join(f"{c:>22}" for c in cells))
+
+print(f"\n{'ratio of medians':48}{'measured':>9}  target")
+missed = 0
+for name in ("GradientVertical", "GradientHorizontal"):
+    for base in ("QtFill", "Memset"):
+        for s in sizes:
+            if median(name, s) is None or median(base, s) is None:
+                continue
+            ratio = median(name, s) / median(base, s)
+            target = targets.get((name, base, s))
+            verdict = ""
+            if target is not None:
+                verdict = f"<= {target:<4} {'met' if ratio <= target else 'MISSED'}"
+                missed += ratio > target
+            print(f"{name + ' / ' + base:36} at {s:>9}{ratio:9.2f}  {verdict}")
+sys.exit(1 if missed else 0)
+PY
