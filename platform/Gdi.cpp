@@ -14,43 +14,49 @@ namespace {
 
 // Steps a 16-bit channel from `from` at coordinate a towards `to` at coordinate b (a < b), exactly:
 // the channel at coordinate c is from + (to - from) * (c - a) / (b - a), truncated toward zero.
+// The quotient lives in `value`, already signed; `carryStep` is the step taken when the remainder wraps.
+// The span is the pixel's, shared by its channels.
 struct ChannelStep {
-    int from, sign;
-    uint64_t span, q, r, dq, dr;
-    ChannelStep(int from_, int to, int64_t a, int64_t b, int64_t start) : from(from_), sign(to < from ? -1 : 1)
+    int64_t value, step, carryStep;
+    uint64_t r = 0, dr;
+    ChannelStep(int from, int to, uint64_t span, uint64_t start) : value(from)
     {
-        span = static_cast<uint64_t>(b - a);
+        const int64_t sign = to < from ? -1 : 1;
         const uint64_t delta = static_cast<uint64_t>(to < from ? from - to : to - from);
-        const uint64_t offset = delta * static_cast<uint64_t>(start - a); // below 2^16 * 2^33
-        q = offset / span;
-        r = offset % span;
-        dq = delta / span;
+        const uint64_t offset = delta * start; // below 2^16 * 2^33
+        if (offset) { // zero whenever the rectangle starts inside the drawable part
+            value += sign * static_cast<int64_t>(offset / span);
+            r = offset % span;
+        }
+        step = sign * static_cast<int64_t>(delta / span);
+        carryStep = step + sign;
         dr = delta % span;
     }
-    uint32_t Byte() const { return static_cast<uint32_t>(from + sign * static_cast<int64_t>(q)) >> 8; }
-    void Advance()
+    uint32_t Byte() const { return static_cast<uint32_t>(value) >> 8; }
+    void Advance(uint64_t span)
     {
-        q += dq;
         r += dr;
-        if (r >= span) {
-            r -= span;
-            ++q;
-        }
+        const bool carry = r >= span;
+        r -= carry ? span : 0;
+        value += carry ? carryStep : step;
     }
 };
 
 struct PixelStep {
+    uint64_t span;
     ChannelStep r, g, b;
     PixelStep(const TRIVERTEX& v0, const TRIVERTEX& v1, int64_t a, int64_t b0, int64_t start)
-        : r(v0.Red, v1.Red, a, b0, start), g(v0.Green, v1.Green, a, b0, start), b(v0.Blue, v1.Blue, a, b0, start)
+        : span(static_cast<uint64_t>(b0 - a)), r(v0.Red, v1.Red, span, static_cast<uint64_t>(start - a)),
+          g(v0.Green, v1.Green, span, static_cast<uint64_t>(start - a)),
+          b(v0.Blue, v1.Blue, span, static_cast<uint64_t>(start - a))
     {
     }
     uint32_t Pixel() const { return 0xFF000000u | r.Byte() << 16 | g.Byte() << 8 | b.Byte(); }
     void Advance()
     {
-        r.Advance();
-        g.Advance();
-        b.Advance();
+        r.Advance(span);
+        g.Advance(span);
+        b.Advance(span);
     }
 };
 
@@ -66,10 +72,20 @@ void FillRect(TSurface& surface, const TRect& area, const TRIVERTEX& v0, const T
         PixelStep colour(v0, v1, v0.x, v1.x, left);
         uint32_t* first = surface.Row(top) + left;
         for (size_t x = 0; x < width; ++x, colour.Advance()) first[x] = colour.Pixel();
-        for (int y = top + 1; y < bottom; ++y) std::memcpy(surface.Row(y) + left, first, width * sizeof(uint32_t));
-    } else {
-        PixelStep colour(v0, v1, v0.y, v1.y, top);
-        for (int y = top; y < bottom; ++y, colour.Advance()) Fill32(surface.Row(y) + left, width, colour.Pixel());
+        RepeatRow32(first, width, surface.Width(), static_cast<size_t>(bottom - top - 1));
+        return;
+    }
+    PixelStep colour(v0, v1, v0.y, v1.y, top);
+    // Full-width rows follow each other in memory, so a run of rows of one colour is one fill.
+    const size_t stride = width == static_cast<size_t>(surface.Width()) ? width : 0;
+    for (int y = top; y < bottom;) {
+        const uint32_t pixel = colour.Pixel();
+        const int first = y;
+        do {
+            ++y;
+            colour.Advance();
+        } while (stride && y < bottom && colour.Pixel() == pixel);
+        Fill32(surface.Row(first) + left, width + stride * static_cast<size_t>(y - first - 1), pixel);
     }
 }
 

@@ -7,8 +7,17 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The widest stores are chosen once at run time, so the build needs no CPU beyond the baseline.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LUSTREL_FILL_AVX2 1
+#include <immintrin.h>
+#else
+#define LUSTREL_FILL_AVX2 0
+#endif
 
-void Fill32(uint32_t* p, size_t n, uint32_t value)
+namespace {
+
+void Fill32Baseline(uint32_t* p, size_t n, uint32_t value)
 {
 #if defined(__SSE2__)
     while (n && (reinterpret_cast<uintptr_t>(p) & 15)) {
@@ -26,6 +35,94 @@ void Fill32(uint32_t* p, size_t n, uint32_t value)
     for (; n >= 4; n -= 4, p += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
 #endif
     while (n--) *p++ = value;
+}
+
+#if LUSTREL_FILL_AVX2
+// Unaligned stores at both ends overlap the aligned middle, so no scalar loop runs for eight words or more.
+__attribute__((target("avx2"))) void Fill32Avx2(uint32_t* p, size_t n, uint32_t value)
+{
+    if (n < 8) {
+        while (n--) *p++ = value;
+        return;
+    }
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    uint32_t* const end = p + n;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+    auto* q = reinterpret_cast<__m256i*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t{31});
+    auto* const last = reinterpret_cast<__m256i*>(reinterpret_cast<uintptr_t>(end) & ~uintptr_t{31});
+    for (; last - q >= 4; q += 4) {
+        _mm256_store_si256(q, v);
+        _mm256_store_si256(q + 1, v);
+        _mm256_store_si256(q + 2, v);
+        _mm256_store_si256(q + 3, v);
+    }
+    for (; q < last; ++q) _mm256_store_si256(q, v);
+}
+#endif
+
+void RepeatRowBaseline(uint32_t* row, size_t n, ptrdiff_t stride, size_t count)
+{
+    for (uint32_t* to = row + stride; count--; to += stride) std::memcpy(to, row, n * sizeof(uint32_t));
+}
+
+#if LUSTREL_FILL_AVX2
+__attribute__((target("avx2"))) __m256i Load(const uint32_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The source row stays in the first-level cache, so each copy costs about what a fill of the row does
+// (a library copy of a few kilobytes is markedly slower here).
+__attribute__((target("avx2"))) void RepeatRowAvx2(uint32_t* row, size_t n, ptrdiff_t stride, size_t count)
+{
+    if (n < 8) return RepeatRowBaseline(row, n, stride, count);
+    for (uint32_t* to = row + stride; count--; to += stride) {
+        // Unaligned copies of both ends overlap the aligned middle.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), Load(row));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + n - 8), Load(row + n - 8));
+        const size_t head = (32 - (reinterpret_cast<uintptr_t>(to) & 31)) / 4;
+        const uint32_t* from = row + head;
+        uint32_t* at = to + head;
+        uint32_t* const last = to + n - 8;
+        for (; at + 32 <= last; at += 32, from += 32) {
+            const __m256i a = Load(from), b = Load(from + 8), c = Load(from + 16), d = Load(from + 24);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), a);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), b);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at + 16), c);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at + 24), d);
+        }
+        for (; at < last; at += 8, from += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(at), Load(from));
+    }
+}
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+} // namespace
+
+void Fill32(uint32_t* p, size_t n, uint32_t value)
+{
+#if LUSTREL_FILL_AVX2
+    static const auto fill = HasAvx2() ? Fill32Avx2 : Fill32Baseline;
+    fill(p, n, value);
+#else
+    Fill32Baseline(p, n, value);
+#endif
+}
+
+void RepeatRow32(uint32_t* row, size_t n, ptrdiff_t stride, size_t count)
+{
+#if LUSTREL_FILL_AVX2
+    static const auto repeat = HasAvx2() ? RepeatRowAvx2 : RepeatRowBaseline;
+    repeat(row, n, stride, count);
+#else
+    RepeatRowBaseline(row, n, stride, count);
+#endif
 }
 
 TSurface::TSurface(int width, int height, uint32_t fill)

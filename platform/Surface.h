@@ -41,3 +41,5 @@ constexpr TColor RGBFromPixel(uint32_t pixel) { return RGB(pixel >> 16, pixel >>
 
 // Fills n words with one value, vectorised where the target allows.
 void Fill32(uint32_t* destination, size_t n, uint32_t value);
+// Copies the n words at `row` into each of the `count` rows that follow it, `stride` (at least n) words apart.
+void RepeatRow32(uint32_t* row, size_t n, ptrdiff_t stride, size_t count);
