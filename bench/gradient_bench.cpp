@@ -1,5 +1,6 @@
 // The demo's four-stop gradient drawn vertically and horizontally over a whole bitmap, beside two baselines
 // of the same size measured in the same run: memset of a surface-sized buffer and QImage::fill on RGB32.
+// All four write the same pixels of one bitmap per size, so that the figures compare code, not allocations.
 
 #include "CoolGradient.h"
 #include "Graphics.h"
@@ -10,8 +11,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -25,11 +28,21 @@ std::string DemoGradient(char direction)
     return text + bullet;
 }
 
+TBitmap& SharedBitmap(const benchmark::State& state)
+{
+    static std::map<std::pair<int64_t, int64_t>, std::unique_ptr<TBitmap>> bitmaps;
+    auto& bitmap = bitmaps[{state.range(0), state.range(1)}];
+    if (!bitmap) {
+        bitmap = std::make_unique<TBitmap>();
+        bitmap->SetSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    }
+    return *bitmap;
+}
+
 void Gradient(benchmark::State& state, char direction)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    TBitmap bitmap;
-    bitmap.SetSize(width, height);
+    TBitmap& bitmap = SharedBitmap(state);
     TCoolGradient gradient;
     gradient.SetStoredString(DemoGradient(direction));
     for (auto _ : state) {
@@ -48,10 +61,10 @@ void BM_GradientHorizontal(benchmark::State& state) { Gradient(state, 'H'); }
 void BM_Memset(benchmark::State& state)
 {
     const size_t bytes = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1)) * 4;
-    std::vector<uint32_t> buffer(bytes / 4);
+    uint32_t* buffer = SharedBitmap(state).Surface().Row(0);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(buffer.data());
-        std::memset(buffer.data(), 0xE8, bytes);
+        benchmark::DoNotOptimize(buffer);
+        std::memset(buffer, 0xE8, bytes);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
@@ -60,13 +73,16 @@ void BM_Memset(benchmark::State& state)
 void BM_QtFill(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    QImage image(width, height, QImage::Format_RGB32);
+    // Over the bitmap's pixels: a writable outside buffer, which fill() writes in place.
+    auto* pixels = reinterpret_cast<uchar*>(SharedBitmap(state).Surface().Row(0));
+    QImage image(pixels, width, height, width * 4, QImage::Format_RGB32);
     const QColor colour(0xE8, 0xF2, 0xFC);
     for (auto _ : state) {
         image.fill(colour);
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
     }
+    if (image.constBits() != pixels) state.SkipWithError("the image left the bitmap's pixels");
     state.SetBytesProcessed(state.iterations() * int64_t{width} * height * 4);
 }
 
@@ -74,7 +90,8 @@ void Sizes(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"w", "h"});
     for (const auto& [w, h] : {std::pair{97, 25}, {161, 49}, {1920, 1080}}) b->Args({w, h});
-    b->Repetitions(9)->ReportAggregatesOnly(true);
+    // Many short repetitions: on a shared machine the median of many resists a slow spell better.
+    b->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(BM_Memset)->Apply(Sizes);
