@@ -68,8 +68,8 @@ int ChooseEntry(const std::vector<uint8_t>& ico)
         if (!png) {
             // A decoder given fewer bytes than the header promises would invent the missing pixels.
             const uint64_t colours = Read32(image + 32);
-            const uint64_t entries = colours ? std::min<uint64_t>(colours, 1u << depth) : 1u << depth;
-            const uint64_t palette = depth <= 8 ? 4 * entries : 0;
+            const uint64_t entries = depth > 8 ? 0 : colours ? std::min<uint64_t>(colours, 1u << depth) : 1u << depth;
+            const uint64_t palette = 4 * entries;
             const uint64_t stride = (static_cast<uint64_t>(width) * depth + 31) / 32 * 4;
             if (Read32(image) + palette + stride * static_cast<uint64_t>(height) > length)
                 Invalid(which + " holds fewer pixels than its header says");
