@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release tree (-O2), runs them and prints the median times and, for each
-# gradient, its median as a ratio against the two baselines measured in the same run.
-# Extra arguments go to the benchmark binary. Exits with 1 when a ratio misses its target.
+# gradient and each button paint, its median as a ratio against the baselines measured in the same run.
+# Extra arguments go to both benchmark binaries. Exits with 1 when a ratio misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,18 +10,26 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DLUSTREL_BUILD_BENCH=ON -DLUSTREL_BUILD_TESTS=OFF -DLUSTREL_BUILD_DEMO=OFF "${launcher[@]}" >/dev/null
-cmake --build "$tree" --target gradient_bench -j 2 >/dev/null
+cmake --build "$tree" --target gradient_bench paint_bench -j 2 >/dev/null
 
 # Repetitions run interleaved in random order, so that a slow spell of a shared machine spreads over all
 # benchmarks instead of falling on one.
-json="$tree/gradient_bench.json"
-QT_QPA_PLATFORM=offscreen "$tree/bench/gradient_bench" --benchmark_enable_random_interleaving=true \
-    --benchmark_out="$json" --benchmark_out_format=json "$@" >"$tree/gradient_bench.txt"
-echo "full output: $tree/gradient_bench.txt, $json"
+run() {
+    rm -f "$tree/$1.json"
+    QT_QPA_PLATFORM=offscreen "$tree/bench/$1" --benchmark_enable_random_interleaving=true \
+        --benchmark_out="$tree/$1.json" --benchmark_out_format=json "${@:2}" >"$tree/$1.txt"
+    echo "full output: $tree/$1.txt, $tree/$1.json"
+}
+run gradient_bench "$@"
+run paint_bench "$@"
 
-python3 - "$json" <<'PY'
-import json, re, sys
+status=0
+python3 - "$tree/gradient_bench.json" <<'PY' || status=1
+import json, os, re, sys
 
+# A filter that matches nothing leaves no results.
+if not os.path.exists(sys.argv[1]) or not os.path.getsize(sys.argv[1]):
+    sys.exit(0)
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 stats = {}  # (benchmark, size) -> {median, cv}
 for run in runs:
@@ -64,3 +72,46 @@ for name in ("GradientVertical", "GradientHorizontal"):
             print(f"{name + ' / ' + base:36} at {s:>9}{ratio:9.2f}  {verdict}")
 sys.exit(1 if missed else 0)
 PY
+
+python3 - "$tree/paint_bench.json" <<'PY' || status=1
+import json, os, re, sys
+
+if not os.path.exists(sys.argv[1]) or not os.path.getsize(sys.argv[1]):
+    sys.exit(0)
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+# A benchmark that found a wrong picture reports an error instead of figures.
+errors = {(run["name"].split("/min_time")[0], run.get("error_message", "")) for run in runs if run.get("error_occurred")}
+for name, message in sorted(errors):
+    print(f"{name}: {message}")
+stats = {}  # (benchmark, case) -> {median, cv}
+for run in runs:
+    m = re.match(r"BM_(\w+?)(?:/(\w+))?/min_time", run["name"])
+    if not m or run.get("error_occurred") or run.get("aggregate_name") not in ("median", "cv"):
+        continue
+    stats.setdefault((m[1], m[2] or ""), {})[run["aggregate_name"]] = run["real_time"]
+
+states = ("Normal", "Hover", "Down", "Disabled", "Focused")
+rows = [(f"{s} 97x25", ("Paint", s), ("QtPaint", s), 0.3) for s in states]
+rows.append(("icon 161x49", ("PaintIcon", ""), ("QtPaintIcon", ""), None))
+rows.append(("Normal 97x25, text cache cleared", ("PaintUncached", ""), ("QtPaint", "Normal"), None))
+
+def cell(key):
+    st = stats.get(key, {})
+    return f"{st['median']:.0f} ({st.get('cv', 0) * 100:.0f}%)" if "median" in st else "-"
+
+print("\nbutton paint: median real time in ns (coefficient of variation over the repetitions)")
+print(f"{'':34}{'PaintCanvas':>16}{'QPainter':>16}{'ratio':>8}  target")
+missed = 0
+for label, paint, qt, target in rows:
+    a, b = stats.get(paint, {}).get("median"), stats.get(qt, {}).get("median")
+    if a is None and b is None:
+        continue
+    ratio = f"{a / b:8.2f}" if a is not None and b is not None else f"{'-':>8}"
+    verdict = ""
+    if target is not None and a is not None and b is not None:
+        verdict = f"<= {target:<4} {'met' if a / b <= target else 'MISSED'}"
+        missed += a / b > target
+    print(f"{label:34}{cell(paint):>16}{cell(qt):>16}{ratio}  {verdict}")
+sys.exit(1 if missed or errors else 0)
+PY
+exit $status
