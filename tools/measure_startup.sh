@@ -9,24 +9,31 @@ cmake --build "$build" --target lustrel-startup-probe >/dev/null
 probe=$build/demo/lustrel-startup-probe
 
 pids=()
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done; return 0; }
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null || true; done
+}
 trap cleanup EXIT
-for n in $(seq 90 190); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-export DISPLAY=$display
-unset QT_QPA_PLATFORM
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes a free display number itself and writes it to descriptor 3. Without -noreset it would start
+# afresh whenever its last client leaves, as the short-lived polling clients do before openbox is up.
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
+[ -s "$numfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$numfile")"
+rm -f "$numfile"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+wm=0
+for _ in $(seq 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep window >/dev/null && { wm=1; break; }; sleep 0.05; done
+[ "$wm" = 1 ] || { echo "openbox did not start" >&2; exit 1; }
 
+sleep 1 # openbox finishes starting; a window mapped before then can go unnoticed
 results=()
 "$probe" >/dev/null 2>&1 || true # warm the file cache once; not counted
 for _ in $(seq "$runs"); do
-    line=$(LUSTREL_PROBE_T0=$(date +%s%N) "$probe" 2>/dev/null | grep first-frame-ms)
+    line=$(LUSTREL_PROBE_T0=$(date +%s%N) timeout 30 "$probe" 2>/dev/null | grep first-frame-ms)
     echo "$line"
     results+=("$line")
 done
