@@ -68,8 +68,6 @@ TLustrel::~TLustrel()
     *FAlive = false;
     if (FHoverTimer->Enabled()) StopHover();
     if (FShadowTimer->Enabled()) StopShadow(false);
-    // The gradient may outlive this button's notification target only if it was handed out; cut the link.
-    FNormalGradient->FOnChange = nullptr;
 }
 
 TComponentClass TLustrel::ComponentClass()
