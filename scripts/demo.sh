@@ -17,50 +17,20 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$demo"
 fi
 
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-# Xvfb takes a free display number itself and writes it to descriptor 3. Without -noreset it would start
-# afresh whenever its last client leaves, as the short-lived polling clients do before openbox is up.
-numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
-[ -s "$numfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$numfile")"
-rm -f "$numfile"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+. tests/e2e/xsession.sh
+trap xsession_stop EXIT
+xsession_start || exit 1
 echo "== no display: private X server on $DISPLAY with openbox and picom"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-wm=0
-for _ in $(seq 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep window >/dev/null && { wm=1; break; }; sleep 0.05; done
-[ "$wm" = 1 ] || { echo "openbox did not start" >&2; exit 1; }
 xdotool mousemove 0 0
-
-# Openbox can miss a window mapped while it is still starting: the request waits unread until some other event
-# reaches it. A property change on the root window is such an event, so the wait nudges it now and then.
-find_window() {
-    for _ in $(seq 40); do
-        wid=$(xdotool search --onlyvisible --name '^TLustrel Example$' 2>/dev/null | head -1)
-        [ -n "$wid" ] && return 0
-        xprop -root -f _LUSTREL_NUDGE 32c -set _LUSTREL_NUDGE 1 2>/dev/null
-        sleep 0.5
-    done
-    return 1
-}
 
 "$demo" &
 demo_pid=$!
-pids+=("$demo_pid")
-find_window || { echo "the window did not open" >&2; exit 1; }
+xsession_track "$demo_pid"
+xsession_find_window '^TLustrel Example$' || { echo "the window did not open" >&2; exit 1; }
 # The compositor comes once the window is managed: started together, the two can race so that the window's
 # first mapping is lost.
 picom --backend xrender >/dev/null 2>&1 &
-pids+=($!)
+xsession_track $!
 sleep 1 # the first paint, the focus and the compositor's first frame
 
 # The window with its frame, cut from the screen.
@@ -75,7 +45,7 @@ for _ in $(seq 100); do
     [ -n "$extents" ] && break
     sleep 0.05
 done
-read -r left right top bottom <<<"${extents//,/} 0 0 0 0"
+read -r left right top bottom _ <<<"${extents//,/} 0 0 0 0" # missing extents count as 0
 mkdir -p out
 import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" +repage out/demo.png
 echo "== screenshot: $PWD/out/demo.png"

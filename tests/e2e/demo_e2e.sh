@@ -9,10 +9,10 @@ demo=${1:?usage: demo_e2e.sh path/to/lustrel-demo}
 here=$(cd "$(dirname "$0")" && pwd)
 form="$here/../../demo/Unit1.form"
 work=$(mktemp -d)
-pids=()
+. "$here/xsession.sh"
 
 cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null; done
+    xsession_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,40 +24,14 @@ fail() {
     exit 1
 }
 
-# Xvfb takes a free display number itself and writes it to descriptor 3. Without -noreset it would start
-# afresh whenever its last client leaves, as the short-lived polling clients do before openbox is up.
-numfile=$work/display
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
-[ -s "$numfile" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$numfile")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm=0
-for _ in $(seq 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep window >/dev/null && { wm=1; break; }; sleep 0.05; done
-[ "$wm" = 1 ] || fail "openbox did not start: $(cat "$work/openbox.log")"
+xsession_start || fail "no X session"
 xdotool mousemove 0 0 # away from every button
-
-# Openbox can miss a window mapped while it is still starting: the request waits unread until some other event
-# reaches it. A property change on the root window is such an event, so the wait nudges it now and then.
-find_window() {
-    for _ in $(seq 40); do
-        wid=$(xdotool search --onlyvisible --name '^TLustrel Example$' 2>/dev/null | head -1)
-        [ -n "$wid" ] && return 0
-        xprop -root -f _LUSTREL_NUDGE 32c -set _LUSTREL_NUDGE 1 2>/dev/null
-        sleep 0.5
-    done
-    return 1
-}
 
 "$demo" >"$work/demo.log" 2>&1 &
 demo_pid=$!
-pids+=("$demo_pid")
+xsession_track "$demo_pid"
 
-find_window || fail "no window titled 'TLustrel Example' within 20 s; the program: $(kill -0 $demo_pid 2>/dev/null && echo running || echo ended) $(cat "$work/demo.log")"
+xsession_find_window '^TLustrel Example$' || fail "no window titled 'TLustrel Example' within 20 s; the program: $(kill -0 $demo_pid 2>/dev/null && echo running || echo ended) $(cat "$work/demo.log")"
 
 [ "$(xdotool getwindowname "$wid")" = "TLustrel Example" ] || fail "title is '$(xdotool getwindowname "$wid")'"
 
@@ -150,7 +124,7 @@ PY
 focused=0
 for _ in $(seq 50); do
     shoot && check_pixels focus-only >/dev/null && { focused=1; break; }
-    xprop -root -f _LUSTREL_NUDGE 32c -set _LUSTREL_NUDGE 1 2>/dev/null # see find_window
+    xsession_nudge
     sleep 0.1
 done
 shoot || fail "no screenshot"

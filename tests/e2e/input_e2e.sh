@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The demo binary on a private X server with openbox, driven by real pointer and keyboard input: Tab walks the
+# focus in tab order past the disabled button, Space held and released, hover, press, dragging out while pressed,
+# releasing outside and a click. After every step each button's look is read from a screenshot and compared with
+# the frame and gradient colours of demo/Unit1.form; the window then closes through the window manager and the
+# program must end with code 0.
+#   input_e2e.sh path/to/lustrel-demo
+set -uo pipefail
+
+demo=${1:?usage: input_e2e.sh path/to/lustrel-demo}
+here=$(cd "$(dirname "$0")" && pwd)
+form="$here/../../demo/Unit1.form"
+work=$(mktemp -d)
+. "$here/xsession.sh"
+
+cleanup() {
+    xsession_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/shot.rgb" ] &&
+        convert -size 321x169 -depth 8 "rgb:$work/shot.rgb" "${TMPDIR:-/tmp}/lustrel-input-e2e-failure.png" 2>/dev/null &&
+        echo "screenshot: ${TMPDIR:-/tmp}/lustrel-input-e2e-failure.png"
+    exit 1
+}
+
+xsession_start || fail "no X session"
+xdotool mousemove 0 0 # away from every button
+
+"$demo" >"$work/demo.log" 2>&1 &
+demo_pid=$!
+xsession_track "$demo_pid"
+xsession_find_window '^TLustrel Example$' ||
+    fail "no window titled 'TLustrel Example' within 20 s; the program: $(cat "$work/demo.log")"
+
+shoot() { import -window "$wid" -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; }
+
+# Compares every button's look in the screenshot with the expected states ("Lustrel1=focused Lustrel2=normal";
+# buttons not named are normal, a disabled one disabled). A look is the frame's colour at the middle of the top
+# edge and the face's colour on the first row of the gradient's third stop, which is exactly that stop's colour:
+# the gradient fills rows 1 to height-1, and stop k starts at row 1 + position_k * (height - 2) / 1000 (integer
+# division). For the 25-pixel buttons with stops at 424 and 425 both steps fall on row 10; for Lustrel6 (500 and
+# 501) both fall on row 12; for the 49-pixel Lustrel8 on row 20. The face is read at x = 4, left of the centred
+# caption, or at width - 4 beside an icon.
+check_looks() {
+    python3 - "$work/shot.rgb" "$form" "$@" <<'PY'
+import re, sys
+
+shot, form, want = sys.argv[1], sys.argv[2], dict(a.split("=") for a in sys.argv[3:])
+data = open(shot, "rb").read()
+W, H = 321, 169
+if len(data) != W * H * 3:
+    sys.exit("screenshot has %d bytes, expected %d" % (len(data), W * H * 3))
+px = lambda x, y: tuple(data[(y * W + x) * 3:(y * W + x) * 3 + 3])
+rgb = lambda c: (c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF)
+
+buttons = {}
+for name, body in re.findall(r"object (\w+): TLustrel\n(.*?)\n  end\n", open(form).read(), re.S):
+    b = {k: int(re.search(r"(?m)^\s*%s = (\d+)$" % k, body).group(1)) for k in ("Left", "Top", "Width", "Height")}
+    b["enabled"] = "Enabled = False" not in body
+    b["icon"] = "Icon.Data" in body
+    for state in ("Normal", "Hover", "Down", "Disabled", "Focused"):
+        stored = re.search(state + r"Gradient\.StoredString =\s*((?:'[^\n]*\s*)+)", body).group(1)
+        text = "".join(chr(int(c)) if c else q for q, c in re.findall(r"'([^']*)'|#(\d+)", stored))
+        fields = [f for f in text.split("\u2022") if f]
+        stops = [(int(fields[i]), int(fields[i + 1])) for i in range(2, len(fields), 2)]
+        b[state.lower()] = (int(re.search(r"(?m)^\s*%sRect = (\d+)$" % state, body).group(1)), stops)
+    buttons[name] = b
+
+unknown = set(want) - set(buttons)
+if unknown:
+    sys.exit("no such buttons: %s" % sorted(unknown))
+seen, bad = [], []
+for name, b in sorted(buttons.items()):
+    state = want.get(name, "normal" if b["enabled"] else "disabled")
+    frame, stops = b[state]
+    if len(stops) < 3:
+        sys.exit("%s %s gradient has only %d stops" % (name, state, len(stops)))
+    position, colour = stops[2]
+    row = 1 + position * (b["Height"] - 2) // 1000
+    fx, fy = b["Left"] + b["Width"] // 2, b["Top"]
+    cx, cy = b["Left"] + (b["Width"] - 4 if b["icon"] else 4), b["Top"] + row
+    for what, x, y, expected in (("frame", fx, fy, rgb(frame)), ("face", cx, cy, rgb(colour))):
+        got = px(x, y)
+        seen.append("%s %s at (%d, %d): %s, expected %s (%s)" % (name, what, x, y, got, expected, state))
+        if got != expected:
+            bad.append(seen[-1])
+if bad:
+    print("\n".join(bad))
+    sys.exit(3)
+PY
+}
+
+# Waits up to 10 s for the looks to appear; else fails, listing the pixels that differ in the last screenshot.
+# Only a difference (exit code 3) is waited out; an error of the check ends the test at once.
+expect_looks() {
+    local what=$1 out="no screenshot" rc _
+    shift
+    for _ in $(seq 100); do
+        if shoot; then
+            out=$(check_looks "$@" 2>&1)
+            rc=$?
+            [ "$rc" = 0 ] && return 0
+            [ "$rc" = 3 ] || fail "$what: the check failed: $out"
+        fi
+        sleep 0.1
+    done
+    fail "$what:"$'\n'"$out"
+}
+
+# Client coordinates of the middle of a button and of the form's background.
+over() { xdotool mousemove --sync --window "$wid" "$1" "$2"; }
+L1=(56 20) L2=(56 52) L3=(56 84) BACKGROUND=(125 90)
+
+# The window is active when it opens, with the focus on the first button in tab order.
+expect_looks "Lustrel1 focused at start" Lustrel1=focused
+
+# Tab moves the focus in tab order; the disabled Lustrel4 is no tab stop and keeps its look.
+for next in Lustrel2 Lustrel3 Lustrel5 Lustrel6 Lustrel8 Lustrel1; do
+    xdotool key Tab
+    expect_looks "Tab to $next" "$next=focused"
+done
+
+# Space held shows the down look; its release clicks and the focused look returns.
+xdotool keydown space
+expect_looks "Space held on Lustrel1" Lustrel1=down
+xdotool keyup space
+expect_looks "Space released on Lustrel1" Lustrel1=focused
+
+# The pointer over a button that has no focus: the hover look, the focused button unchanged.
+over "${L2[@]}"
+expect_looks "pointer over Lustrel2" Lustrel1=focused Lustrel2=hover
+
+# Pressing takes the focus and shows the down look.
+xdotool mousedown 1
+expect_looks "left button pressed on Lustrel2" Lustrel2=down
+
+# Dragged out with the button held: the pressed button keeps the focus, so the focused look.
+over "${BACKGROUND[@]}"
+expect_looks "dragged out of Lustrel2" Lustrel2=focused
+
+# Released outside: no click, the look stays focused. The release is only known to be handled once a later
+# event shows, so the pointer then goes over Lustrel1, whose hover look appears only after the release.
+xdotool mouseup 1
+over "${L1[@]}"
+expect_looks "released outside Lustrel2, pointer over Lustrel1" Lustrel1=hover Lustrel2=focused
+over "${BACKGROUND[@]}"
+expect_looks "pointer back on the form" Lustrel2=focused
+
+# A click, by contrast, ends in the hover look of the clicked button, which takes the focus.
+over "${L3[@]}"
+expect_looks "pointer over Lustrel3" Lustrel2=focused Lustrel3=hover
+xdotool click 1
+expect_looks "clicked Lustrel3" Lustrel3=hover
+over "${BACKGROUND[@]}"
+expect_looks "pointer off the clicked Lustrel3" Lustrel3=focused
+
+# Alt+F4 goes to openbox, which asks the window to close; the program must end by itself with 0.
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$demo_pid" 2>/dev/null && fail "still running 10 s after the window was closed"
+wait "$demo_pid"
+rc=$?
+[ "$rc" = 0 ] || fail "exit code $rc; output: $(cat "$work/demo.log")"
+echo "PASS: Tab order 1-2-3-5-6-8-1 past the disabled Lustrel4, Space held and released, hover, press," \
+    "drag out while pressed, release outside without a click, click ends in hover, exit code 0"

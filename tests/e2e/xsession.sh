@@ -1,0 +1,73 @@
+# A private X server with openbox, for the scripts that run the demo without a display. Sourced, not run:
+#   . tests/e2e/xsession.sh
+#   trap xsession_stop EXIT       (or call it from the script's own exit handler)
+#   xsession_start || exit 1      exports DISPLAY; the reason for a failure goes to standard error
+#   "$program" & xsession_track $!
+#   xsession_find_window '^Title$' || ...   sets wid
+# Every process handed to xsession_track is ended by xsession_stop, the latest first.
+
+XSESSION_PIDS=()
+XSESSION_DIR=""
+
+xsession_track() {
+    XSESSION_PIDS+=("$@")
+}
+
+xsession_stop() {
+    local i
+    for ((i = ${#XSESSION_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${XSESSION_PIDS[i]}" 2>/dev/null && wait "${XSESSION_PIDS[i]}" 2>/dev/null || true
+    done
+    XSESSION_PIDS=()
+    [ -n "$XSESSION_DIR" ] && rm -rf "$XSESSION_DIR"
+    XSESSION_DIR=""
+    return 0
+}
+
+xsession_start() {
+    XSESSION_DIR=$(mktemp -d)
+    local numfile=$XSESSION_DIR/display
+    # Xvfb takes a free display number itself and writes it to descriptor 3. Without -noreset it would start
+    # afresh whenever its last client leaves, as the short-lived polling clients do before openbox is up.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" >"$XSESSION_DIR/xvfb.log" 2>&1 &
+    xsession_track $!
+    local _
+    for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
+    if [ ! -s "$numfile" ]; then
+        echo "Xvfb did not start: $(cat "$XSESSION_DIR/xvfb.log")" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -1 "$numfile")"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+    openbox >"$XSESSION_DIR/openbox.log" 2>&1 &
+    xsession_track $!
+    local wm=0
+    for _ in $(seq 400); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep window >/dev/null && { wm=1; break; }
+        sleep 0.05
+    done
+    if [ "$wm" != 1 ]; then
+        echo "openbox did not start: $(cat "$XSESSION_DIR/openbox.log")" >&2
+        return 1
+    fi
+    return 0
+}
+
+# Openbox can miss a window mapped while it is still starting: the request waits unread until some other event
+# reaches it. A property change on the root window is such an event.
+xsession_nudge() {
+    xprop -root -f _LUSTREL_NUDGE 32c -set _LUSTREL_NUDGE 1 2>/dev/null || true
+}
+
+# The first visible window whose name matches the pattern, within 20 s, nudging openbox while waiting.
+xsession_find_window() {
+    local _
+    for _ in $(seq 40); do
+        wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$wid" ] && return 0
+        xsession_nudge
+        sleep 0.5
+    done
+    return 1
+}
