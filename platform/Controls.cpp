@@ -46,12 +46,6 @@ template <class F> void TWindow::Deliver(F&& f)
     --FEventDepth;
 }
 
-bool TWindow::event(QEvent* event)
-{
-    // Tab and Backtab move the focus; every other key goes to the control.
-    return QWidget::event(event);
-}
-
 void TWindow::paintEvent(QPaintEvent* event)
 {
     auto* control = dynamic_cast<TCustomControl*>(FControl);
@@ -472,11 +466,6 @@ TCustomControl::~TCustomControl()
 {
     DestroyComponents();
     FCanvas.SetOnChange(nullptr);
-}
-
-std::unique_ptr<TWindow> TCustomControl::CreateWindowWidget(QWidget* parentWidget)
-{
-    return std::make_unique<TWindow>(this, parentWidget);
 }
 
 void TCustomControl::SyncSurface()

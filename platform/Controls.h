@@ -132,7 +132,6 @@ public:
 
 protected:
     virtual void Paint() {}
-    std::unique_ptr<TWindow> CreateWindowWidget(QWidget* parentWidget) override;
 
 private:
     friend class TWindow;
