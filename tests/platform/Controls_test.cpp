@@ -4,7 +4,9 @@
 
 #include "Lustrel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QDeadlineTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -74,6 +76,46 @@ TEST(WinControl, WindowsAreCreatedOnDemandParentFirst)
     EXPECT_EQ(late->TabOrder(), 1);
     late->SetTabOrder(0);
     EXPECT_EQ(child->TabOrder(), 1);
+}
+
+TEST(WinControl, TabAndShiftTabWalkTabStopsInTabOrder)
+{
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 200, 200);
+    std::vector<TWinControl*> controls;
+    for (int i = 0; i < 4; ++i) {
+        auto* c = new TWinControl(&form);
+        c->SetParent(&form);
+        c->SetBounds(0, 40 * i, 50, 30);
+        c->SetTabStop(i != 2);
+        controls.push_back(c);
+    }
+    controls[3]->SetTabOrder(0); // order: 3, 0, 1, 2 (2 is no tab stop)
+    form.CreateHandleTree();
+    form.Widget()->show();
+    QApplication::setActiveWindow(form.Widget());
+    controls[3]->SetFocus();
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    auto focused = [&] {
+        for (int i = 0; i < 4; ++i)
+            if (controls[i]->Focused()) return i;
+        return -1;
+    };
+    std::vector<int> walk;
+    for (int i = 0; i < 4; ++i) {
+        press(Qt::Key_Tab, Qt::NoModifier);
+        walk.push_back(focused());
+    }
+    EXPECT_EQ(walk, (std::vector<int>{0, 1, 3, 0}));
+    walk.clear();
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        walk.push_back(focused());
+    }
+    EXPECT_EQ(walk, (std::vector<int>{3, 1, 0}));
 }
 
 TEST(Regions, RoundRectangleCutsOnePixelAtEachCorner)
