@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QDeadlineTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -116,6 +117,76 @@ TEST(WinControl, TabAndShiftTabWalkTabStopsInTabOrder)
         walk.push_back(focused());
     }
     EXPECT_EQ(walk, (std::vector<int>{3, 1, 0}));
+}
+
+// What the window layer hands a control, from Qt's events.
+struct Recorder : TWinControl {
+    using TWinControl::TWinControl;
+    std::vector<std::string> log;
+    void Dispatch(TMessage& message) override
+    {
+        if (message.Msg == CM_MOUSEENTER) log.push_back("enter");
+        if (message.Msg == CM_MOUSELEAVE) log.push_back("leave");
+        if (message.Msg == WM_MOUSELEAVE) log.push_back("wm-leave");
+        TWinControl::Dispatch(message);
+    }
+    void MouseDown(TMouseButton b, TShiftState, int x, int y) override
+    {
+        log.push_back("down" + std::to_string(b) + "@" + std::to_string(x) + "," + std::to_string(y));
+    }
+    void MouseUp(TMouseButton b, TShiftState, int, int) override { log.push_back("up" + std::to_string(b)); }
+    void KeyDown(uint16_t& key, TShiftState) override { log.push_back("keydown" + std::to_string(key)); }
+    void KeyUp(uint16_t& key, TShiftState) override { log.push_back("keyup" + std::to_string(key)); }
+};
+
+TEST(WindowInput, CrossingsPressesAndKeysReachTheControl)
+{
+    Recorder control(nullptr);
+    control.SetBounds(0, 0, 20, 10);
+    SetWindowRgn(control.Handle(), CreateRoundRectRgn(0, 0, 21, 11, 2, 2), false);
+    QWidget* w = control.Widget();
+    auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    auto key = [&](QEvent::Type type, Qt::Key k, bool repeat) {
+        QKeyEvent event(type, k, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(w, &event);
+    };
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(w, &enter);
+    QApplication::sendEvent(w, &enter); // reported once per crossing
+    mouse(QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseMove, {25, 5}, Qt::NoButton, Qt::RightButton);  // held and outside
+    mouse(QEvent::MouseMove, {26, 6}, Qt::NoButton, Qt::RightButton);
+    mouse(QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::RightButton);   // back in
+    mouse(QEvent::MouseMove, {19, 9}, Qt::NoButton, Qt::RightButton);  // the cut corner lies outside
+    mouse(QEvent::MouseButtonRelease, {19, 9}, Qt::RightButton, Qt::NoButton);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave); // Qt's own leave after the release: already reported
+    EXPECT_EQ(control.log, (std::vector<std::string>{"enter", "down1@5,5", "leave", "enter", "leave", "up1"}));
+
+    control.log.clear();
+    key(QEvent::KeyPress, Qt::Key_Space, false);
+    key(QEvent::KeyRelease, Qt::Key_Space, true); // a held key repeats its press only
+    key(QEvent::KeyPress, Qt::Key_Space, true);
+    key(QEvent::KeyRelease, Qt::Key_Space, false);
+    key(QEvent::KeyPress, Qt::Key_Return, false);
+    key(QEvent::KeyPress, Qt::Key_A, false);
+    key(QEvent::KeyPress, Qt::Key_F1, false);
+    EXPECT_EQ(control.log, (std::vector<std::string>{"keydown32", "keydown32", "keyup32", "keydown13", "keydown65",
+                                                     "keydown112"}));
+
+    control.log.clear();
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, control.Handle(), 0};
+    EXPECT_TRUE(_TrackMouseEvent(&track));
+    QApplication::sendEvent(w, &enter);
+    QApplication::sendEvent(w, &leave);
+    QApplication::sendEvent(w, &enter);
+    QApplication::sendEvent(w, &leave); // the request covers one leave
+    EXPECT_EQ(control.log, (std::vector<std::string>{"enter", "leave", "wm-leave", "enter", "leave"}));
+    track.cbSize = 16;
+    EXPECT_FALSE(_TrackMouseEvent(&track));
 }
 
 TEST(Regions, RoundRectangleCutsOnePixelAtEachCorner)
