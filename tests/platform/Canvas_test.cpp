@@ -116,6 +116,22 @@ struct LineCase {
     std::vector<TPoint> painted;
 };
 
+// Draws the case's line in blue on a 6 x 5 sentinel surface and checks exactly its pixels.
+void ExpectLine(const LineCase& c)
+{
+    SCOPED_TRACE(c.name);
+    Drawing d(6, 5);
+    d.canvas.Pen()->SetColor(clBlue);
+    d.canvas.MoveTo(c.from.X, c.from.Y);
+    d.canvas.LineTo(c.to.X, c.to.Y);
+    std::vector<std::string> expected(5, std::string(6, '.'));
+    for (TPoint p : c.painted) expected[p.Y][p.X] = '#';
+    EXPECT_EQ(d.Mask(), expected);
+    EXPECT_EQ(d.canvas.PenPos(), c.to);
+    for (TPoint p : c.painted) EXPECT_EQ(d.canvas.Pixels(p.X, p.Y), clBlue);
+    d.ExpectChangesReported();
+}
+
 TEST(LineTo, PaintsFromTheStartTowardButNotIncludingTheEnd)
 {
     const LineCase cases[] = {
@@ -133,19 +149,7 @@ TEST(LineTo, PaintsFromTheStartTowardButNotIncludingTheEnd)
         {"clipped at both ends", {-3, 2}, {9, 2}, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},
         {"enters from above", {5, -1}, {0, 4}, {{4, 0}, {3, 1}, {2, 2}, {1, 3}}},
     };
-    for (const LineCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Drawing d(6, 5);
-        d.canvas.Pen()->SetColor(clBlue);
-        d.canvas.MoveTo(c.from.X, c.from.Y);
-        d.canvas.LineTo(c.to.X, c.to.Y);
-        std::vector<std::string> expected(5, std::string(6, '.'));
-        for (TPoint p : c.painted) expected[p.Y][p.X] = '#';
-        EXPECT_EQ(d.Mask(), expected);
-        EXPECT_EQ(d.canvas.PenPos(), c.to);
-        for (TPoint p : c.painted) EXPECT_EQ(d.canvas.Pixels(p.X, p.Y), clBlue);
-        d.ExpectChangesReported();
-    }
+    for (const LineCase& c : cases) ExpectLine(c);
 }
 
 TEST(LineTo, FourLinesOfARoundedFrameLeaveOnlyTheCornersOut)
@@ -176,17 +180,7 @@ TEST(LineTo, ExtremeCoordinatesAreClippedExactlyWithoutWalkingThem)
         {"misses the surface", {INT_MIN, INT_MAX}, {INT_MAX, INT_MAX - 1}, {}},
         {"ends just before", {INT_MIN, 2}, {0, 2}, {}},
     };
-    for (const LineCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Drawing d(6, 5);
-        d.canvas.MoveTo(c.from.X, c.from.Y);
-        d.canvas.LineTo(c.to.X, c.to.Y);
-        std::vector<std::string> expected(5, std::string(6, '.'));
-        for (TPoint p : c.painted) expected[p.Y][p.X] = '#';
-        EXPECT_EQ(d.Mask(), expected);
-        EXPECT_EQ(d.canvas.PenPos(), c.to);
-        d.ExpectChangesReported();
-    }
+    for (const LineCase& c : cases) ExpectLine(c);
 }
 
 TEST(LineTo, HonoursTheClipAndToleratesNoSurface)
