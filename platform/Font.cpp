@@ -7,6 +7,10 @@ void TFont::Assign(const TPersistent* source)
     const auto* font = dynamic_cast<const TFont*>(source);
     if (!font) return TPersistent::Assign(source);
     if (font == this) return;
+    // Paint copies the button's font onto its canvas every time; an identical copy is no change.
+    if (FName == font->FName && FHeight == font->FHeight && FColor == font->FColor && FCharset == font->FCharset &&
+        FStyle == font->FStyle)
+        return;
     FName = font->FName;
     FHeight = font->FHeight;
     FColor = font->FColor;
