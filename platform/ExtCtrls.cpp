@@ -1,22 +1,10 @@
 #include "ExtCtrls.h"
 
-#include <QTimer>
-
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FTimer(std::make_unique<QTimer>())
-{
-    FTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(FTimer.get(), &QTimer::timeout, [this] { Tick(); });
-}
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer()
 {
-    // Freed from its own handler: the QTimer is still inside its signal, so Qt deletes it afterwards.
-    if (FTicking) {
-        *FTicking = false;
-        FTimer->stop();
-        FTimer->disconnect();
-        FTimer.release()->deleteLater();
-    }
+    if (FDriver) FDriver->Cancel(this);
 }
 
 void TTimer::SetEnabled(bool enabled)
@@ -37,22 +25,23 @@ void TTimer::SetOnTimer(TNotifyEvent onTimer)
     UpdateTimer();
 }
 
-// Like the window system's timer: it runs only while enabled, with an interval and a handler.
+// Like the window system's timer: it runs only while enabled, with an interval and a handler, and a new
+// setting restarts the interval.
 void TTimer::UpdateTimer()
 {
-    if (FEnabled && FInterval > 0 && FOnTimer) FTimer->start(static_cast<int>(std::min<uint32_t>(FInterval, INT32_MAX)));
-    else FTimer->stop();
+    if (FDriver) FDriver->Cancel(this);
+    FDriver = nullptr;
+    if (!FEnabled || FInterval == 0 || !FOnTimer) return;
+    FDriver = &TimerDriver();
+    FDriver->Schedule(this, FInterval);
 }
 
 void TTimer::Tick()
 {
-    bool alive = true;
-    FTicking = &alive;
     try {
         TNotifyEvent handler = FOnTimer; // the handler may replace itself or free this timer's owner
         handler(this);
     } catch (...) {
         HandleCurrentException();
     }
-    if (alive) FTicking = nullptr;
 }

@@ -2,11 +2,9 @@
 // A timer component: ticks on the user-interface thread while enabled.
 
 #include "Classes.h"
+#include "TimerDriver.h"
 
 #include <cstdint>
-#include <memory>
-
-class QTimer;
 
 class TTimer : public TComponent {
 public:
@@ -22,12 +20,13 @@ public:
     void SetOnTimer(TNotifyEvent onTimer);
 
 private:
+    friend class TTimerDriver;
+    friend class TManualClock;
     void UpdateTimer();
     void Tick();
 
     bool FEnabled = true;
     uint32_t FInterval = 1000;
     TNotifyEvent FOnTimer;
-    std::unique_ptr<QTimer> FTimer;
-    bool* FTicking = nullptr; // set while the handler runs
+    TTimerDriver* FDriver = nullptr; // the driver it is scheduled on, if any
 };
