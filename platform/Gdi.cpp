@@ -9,6 +9,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LUSTREL_BLEND_AVX2 1
+#else
+#define LUSTREL_BLEND_AVX2 0
+#endif
 
 namespace {
 
@@ -284,44 +290,68 @@ void GdiLineTo(HDC dc, int x, int y)
 
 namespace {
 
-// floor(v / 255) in each of two 16-bit lanes, each v <= 255 * 255.
-inline uint32_t Divide255(uint32_t v)
+// The blend of each channel is d + (s - d) * a / 255, with a / 255 held as y / 256, y = round(a * 256 / 255), and
+// the product rounded: within one level of the exact mix, exact at 0 and 255, and a colour blended over itself
+// stays itself. Every path computes exactly this, so a pixel never depends on which path drew it.
+inline int32_t BlendFactor(uint32_t a)
 {
-    return ((v + 0x00010001u + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return static_cast<int32_t>((a * 256 + 127) / 255);
 }
 
-// Each channel src * a / 255 + dst * (255 - a) / 255, both terms truncated; the sum never exceeds 255.
-inline uint32_t BlendConstant(uint32_t src, uint32_t dst, uint32_t a)
+inline uint32_t MixChannel(uint32_t s, uint32_t d, int32_t y)
 {
-    const uint32_t ia = 255 - a;
-    const uint32_t rb = Divide255((src & 0x00FF00FFu) * a) + Divide255((dst & 0x00FF00FFu) * ia);
-    const uint32_t g = Divide255(((src >> 8) & 0xFFu) * a) + Divide255(((dst >> 8) & 0xFFu) * ia);
-    return 0xFF000000u | g << 8 | rb;
+    return static_cast<uint32_t>(static_cast<int32_t>(d) + (((static_cast<int32_t>(s) - static_cast<int32_t>(d)) * 128 * y + 16384) >> 15));
 }
+
+void BlendRowBaseline(const uint32_t* in, uint32_t* out, size_t n, int32_t y)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t s = in[i], d = out[i];
+        out[i] = 0xFF000000u | MixChannel(s >> 16 & 0xFF, d >> 16 & 0xFF, y) << 16 |
+                 MixChannel(s >> 8 & 0xFF, d >> 8 & 0xFF, y) << 8 | MixChannel(s & 0xFF, d & 0xFF, y);
+    }
+}
+
+#if LUSTREL_BLEND_AVX2
+#define LUSTREL_AVX2 __attribute__((target("avx2")))
+// (x * 128 * y + 2^14) >> 15 is one rounding multiply of 16-bit lanes.
+LUSTREL_AVX2 inline __m256i MixAvx2(__m256i s, __m256i d, __m256i y)
+{
+    return _mm256_add_epi16(d, _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(s, d), 7), y));
+}
+
+// Sixteen channels at a time; unpacking and packing both work within 128-bit lanes, so pixel order is kept.
+LUSTREL_AVX2 void BlendRowAvx2(const uint32_t* in, uint32_t* out, size_t n, int32_t factor)
+{
+    size_t i = 0;
+    const __m256i zero = _mm256_setzero_si256(), y = _mm256_set1_epi16(static_cast<short>(factor));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+        const __m256i low = MixAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), y);
+        const __m256i high = MixAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), y);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+    }
+    BlendRowBaseline(in + i, out + i, n - i, factor);
+}
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
 
 void BlendRow(const uint32_t* in, uint32_t* out, size_t n, uint32_t a)
 {
-    size_t i = 0;
-#if defined(__SSE2__)
-    // The same arithmetic on eight 16-bit channels at a time; every intermediate fits 16 unsigned bits.
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-    const __m128i alpha = _mm_set1_epi16(static_cast<short>(a)), inverse = _mm_set1_epi16(static_cast<short>(255 - a));
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const auto divide = [&](__m128i v) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-    };
-    const auto mix = [&](__m128i s, __m128i d) {
-        return _mm_add_epi16(divide(_mm_mullo_epi16(s, alpha)), divide(_mm_mullo_epi16(d, inverse)));
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        const __m128i low = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i high = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
-    }
+#if LUSTREL_BLEND_AVX2
+    static const auto blend = HasAvx2() ? BlendRowAvx2 : BlendRowBaseline;
+    blend(in, out, n, BlendFactor(a));
+#else
+    BlendRowBaseline(in, out, n, BlendFactor(a));
 #endif
-    for (; i < n; ++i) out[i] = BlendConstant(in[i], out[i], a);
 }
 
 } // namespace

@@ -220,15 +220,15 @@ struct BlendTest : ::testing::Test {
     }
 };
 
-TEST_F(BlendTest, ConstantAlphaMixesEachChannelWithTruncatedTerms)
+TEST_F(BlendTest, ConstantAlphaMixesEachChannel)
 {
     struct {
         int alpha;
         TColor expected;
     } const cases[] = {
         {0, RGB(0, 3, 255)},
-        // red 200*90/255 = 70; green 100*90/255 + 3*165/255 = 35 + 1; blue 255*165/255 = 165
-        {90, RGB(70, 36, 165)},
+        // d + (s - d) * y / 256 rounded, y = round(90 * 256 / 255) = 90: red 70.3, green 36.9, blue 165.3
+        {90, RGB(70, 37, 165)},
         {255, RGB(200, 100, 0)},
     };
     for (const auto& c : cases) {
@@ -243,9 +243,11 @@ TEST_F(BlendTest, ConstantAlphaMixesEachChannelWithTruncatedTerms)
     }
 }
 
+// Rows long enough for the vector path and its tail: every channel within one level of the exact mix, and
+// every path alike, so a colour blended over itself stays itself wherever it lies in the row.
 TEST(AlphaBlend, EveryPixelOfALongRowFollowsTheChannelFormula)
 {
-    const int w = 11, h = 3;
+    const int w = 27, h = 3;
     TBitmap source, target;
     source.SetSize(w, h);
     target.SetSize(w, h);
@@ -263,11 +265,19 @@ TEST(AlphaBlend, EveryPixelOfALongRowFollowsTheChannelFormula)
             for (int x = 0; x < w; ++x) {
                 const int src[3] = {channel(x, y, 0), channel(x, y, 1), channel(x, y, 2)};
                 const int dst[3] = {channel(y, x, 2), channel(y, x, 0), 255 - channel(x, y, 1)};
-                int mixed[3];
-                for (int c = 0; c < 3; ++c) mixed[c] = src[c] * alpha / 255 + dst[c] * (255 - alpha) / 255;
-                EXPECT_EQ(target.Canvas()->Pixels(x, y), RGB(mixed[0], mixed[1], mixed[2])) << x << "," << y;
+                const TColor got = target.Canvas()->Pixels(x, y);
+                const int out[3] = {GetRValue(got), GetGValue(got), GetBValue(got)};
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_LT(std::abs(out[c] - (src[c] * alpha + dst[c] * (255.0 - alpha)) / 255), 1.0)
+                        << x << "," << y << " channel " << c;
                 EXPECT_EQ(target.Surface().Pixel(x, y) >> 24, 0xFFu);
             }
+        TBitmap same;
+        same.SetSize(w, 1);
+        same.Surface().Fill(PixelFromRGB(RGB(17, 128, 254)));
+        ASSERT_TRUE(GdiAlphaBlend(same.Canvas()->Handle(), 0, 0, w, 1, same.Canvas()->Handle(), 0, 0, w, 1,
+                                  {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0}));
+        for (int x = 0; x < w; ++x) EXPECT_EQ(same.Canvas()->Pixels(x, 0), RGB(17, 128, 254)) << x;
     }
 }
 
