@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ ccache pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libxcb1-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core
