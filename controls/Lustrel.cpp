@@ -82,12 +82,23 @@ void Register()
 
 void TLustrel::ButtonCreate()
 {
+    // A window made again while an animation runs ends it properly instead of freezing it half-way: the
+    // fade shows its full look, the shadow window goes and its end is reported, last, as at any other end.
+    const bool fading = FHoverTimer->Enabled(), shadowing = FShadowTimer->Enabled();
     SetTabStop(FEnabled);
+    if (fading) {
+        StopHover();
+        Paint();
+    }
     FHoverTimer->SetEnabled(false);
     FHoverTimer->SetInterval(10);
+    FHoverTimer->SetOnTimer([this](TObject* Sender) { HoverTimerTimer(Sender); });
     FShadowTimer->SetEnabled(false);
     FShadowTimer->SetInterval(10);
+    FShadowTimer->SetOnTimer([this](TObject* Sender) { ShadowTimerTimer(Sender); });
+    RegisterShadowClass();
     TCustomControl::SetVisible(FVisible);
+    if (shadowing) StopShadow(true);
 }
 
 // Property writers -------------------------------------------------------------------------------------------
@@ -261,28 +272,118 @@ bool TLustrel::RestartShadow()
 
 // Animations ------------------------------------------------------------------------------------------------
 
-// Until the fade exists, the hover look is painted at once.
+void TLustrel::TraceAnimation(const char* animation, const std::string& what) const
+{
+    if (TraceEnabled()) Trace(std::string(animation) + " " + (Name().empty() ? "?" : Name()) + " " + what);
+}
+
 void TLustrel::StartHover()
 {
-    Paint();
+    FHoverBitmap = std::make_unique<TBitmap>();
+    FHoverBitmap->SetWidth(Width());
+    FHoverBitmap->SetHeight(Height());
+    FHoverBitmap->Canvas()->SetFont(FFont.get());
+    PaintCanvas(FHoverBitmap->Canvas(), Width(), Height());
+    FHoverStep = 0;
+    FHoverTimer->SetEnabled(true);
+    TraceAnimation("hover", "start");
 }
 
 void TLustrel::StopHover()
 {
     FHoverTimer->SetEnabled(false);
+    FHoverBitmap.reset();
 }
 
-// Until the shadow window exists, a shadow is its running timer and its step.
+void TLustrel::HoverTimerTimer(TObject*)
+{
+    if (FHoverStep >= 90) {
+        StopHover();
+        Paint();
+        TraceAnimation("hover", "end");
+        return;
+    }
+    const THoverFrame frame = HoverFrame(FHoverStyle, FHoverStep, Width(), Height());
+    FHoverStep += 5;
+    // The whole captured look is the source: after a resize it is scaled onto the new size, never read past.
+    const TRect& to = frame.Destination;
+    GdiAlphaBlend(Canvas()->Handle(), to.Left, to.Top, to.Width(), to.Height(), FHoverBitmap->Canvas()->Handle(),
+                  0, 0, FHoverBitmap->Width(), FHoverBitmap->Height(), {AC_SRC_OVER, 0, frame.Opacity, 0});
+    TraceAnimation("hover", std::to_string(FHoverStep));
+}
+
+LRESULT ShadowWndProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
+{
+    return DefWindowProcA(Window, Message, WParam, LParam);
+}
+
+ATOM RegisterShadowClass()
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = ShadowWndProc;
+    windowClass.lpszMenuName = "";
+    windowClass.lpszClassName = "ShadowClass";
+    return RegisterClassExA(&windowClass);
+}
+
+HWND CreateShadowWindow()
+{
+    HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST, "ShadowClass",
+                                  "Shadow", WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    return window;
+}
+
 void TLustrel::StartShadow()
 {
+    FShadowWnd = CreateShadowWindow();
+    FShadowBitmap = std::make_unique<TBitmap>();
+    FShadowBitmap->Canvas()->SetFont(FFont.get());
     FShadowStep = 100;
     FShadowTimer->SetEnabled(true);
+    TraceAnimation("shadow", "start");
 }
 
 bool TLustrel::StopShadow(bool RaiseEvent)
 {
     FShadowTimer->SetEnabled(false);
+    DestroyWindow(FShadowWnd);
+    FShadowWnd = nullptr;
+    FShadowBitmap.reset();
+    TraceAnimation("shadow", "end");
     return !RaiseEvent || Raise(FOnStopShadow);
+}
+
+void TLustrel::ShadowTimerTimer(TObject*)
+{
+    if (FShadowStep <= 5) {
+        StopShadow(true);
+        return;
+    }
+    FShadowStep -= 5;
+    UpdateSWnd(FShadowStep);
+    TraceAnimation("shadow", std::to_string(FShadowStep));
+}
+
+void TLustrel::UpdateSWnd(int32_t a)
+{
+    const TShadowFrame frame = ShadowFrame(FEffectStyle, a, Width(), Height());
+    const TPoint origin = ClientToScreen(Point(0, 0));
+    const TPoint position = Point(origin.X - frame.Dx, origin.Y - frame.Dy);
+    const TSize size{Width() + 2 * frame.Dx, Height() + 2 * frame.Dy};
+    try {
+        FShadowBitmap->SetSize(size.cx, size.cy);
+    } catch (const EOutOfResources&) {
+        return; // too large to show: this tick shows nothing rather than a message every 10 ms
+    }
+    PaintCanvas(FShadowBitmap->Canvas(), size.cx, size.cy);
+    const TPoint sourcePoint = Point(0, 0);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(frame.Alpha), 0};
+    UpdateLayeredWindow(FShadowWnd, nullptr, &position, &size, FShadowBitmap->Canvas()->Handle(), &sourcePoint, 0,
+                        &blend, ULW_ALPHA);
 }
 
 // Painting and shape ------------------------------------------------------------------------------------------

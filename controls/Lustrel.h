@@ -6,13 +6,13 @@
 #include "CoolGradient.h"
 #include "ExtCtrls.h"
 #include "Graphics.h"
+#include "HelperWindows.h"
+#include "LustrelFrames.h"
 #include "Registry.h"
 
 #include <cstdint>
 #include <memory>
-
-enum EHoverStyle : uint8_t { hsBlend = 0, hsStretch = 1 };
-enum EEffectStyle : uint8_t { esPerspective = 0, esRevers = 1, esZoom = 2, esSine = 3 };
+#include <string>
 
 // Moves each channel of `color` weight/255 of the way toward `target` (truncating toward zero).
 TColor BlendColor(TColor color, TColor target, int32_t weight);
@@ -100,6 +100,9 @@ public:
     int32_t ShadowStep() const { return FShadowStep; }
     const TTimer* HoverTimer() const { return FHoverTimer; }
     const TTimer* ShadowTimer() const { return FShadowTimer; }
+    const TBitmap* HoverBitmap() const { return FHoverBitmap.get(); }
+    const TBitmap* ShadowBitmap() const { return FShadowBitmap.get(); }
+    HWND ShadowWnd() const { return FShadowWnd; }
 
 protected:
     void Dispatch(TMessage& Message) override;
@@ -127,8 +130,12 @@ private:
 
     void StartHover();
     void StopHover();
+    void HoverTimerTimer(TObject* Sender);
     void StartShadow();
-    bool StopShadow(bool RaiseEvent);
+    bool StopShadow(bool RaiseEvent); // false when an event handler destroyed the button
+    void ShadowTimerTimer(TObject* Sender);
+    void UpdateSWnd(int32_t a);
+    void TraceAnimation(const char* animation, const std::string& what) const;
 
     bool FEnabled;
     bool FVisible;
@@ -138,7 +145,10 @@ private:
     int32_t FHoverStep = 0;
     int32_t FShadowStep = 0;
     int32_t FInnerIncrement;
+    HWND FShadowWnd = nullptr;
     std::unique_ptr<TPicture> FIcon;
+    std::unique_ptr<TBitmap> FHoverBitmap;
+    std::unique_ptr<TBitmap> FShadowBitmap;
     std::unique_ptr<TCoolGradient> FNormalGradient;
     std::unique_ptr<TCoolGradient> FHoverGradient;
     std::unique_ptr<TCoolGradient> FDownGradient;
@@ -169,3 +179,9 @@ private:
 
 // Puts TLustrel on the "Samples" page of a design tool's palette.
 void Register();
+
+// The shadow window: its class, registered once per process (later registrations fail harmlessly), its
+// procedure, and a new window of it, shown without activation and empty until its first update.
+ATOM RegisterShadowClass();
+LRESULT ShadowWndProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+HWND CreateShadowWindow();

@@ -328,8 +328,9 @@ HWND TWinControl::Handle()
     if (FParent) FWindow->setVisible(FVisible);
     WindowCreated();
     if (FParent) FParent->UpdateTabChain();
-    Perform(WM_CREATE, 0, 0);
-    return FWindow.get();
+    HWND window = FWindow.get();
+    Perform(WM_CREATE, 0, 0); // the last step: an event raised while handling it may free this control
+    return window;
 }
 
 void TWinControl::CreateHandleTree()

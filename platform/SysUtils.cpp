@@ -1,5 +1,9 @@
 #include "SysUtils.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 int HexDigit(char c)
@@ -60,4 +64,21 @@ int32_t StrToInt(std::string_view text)
     int32_t value = 0;
     if (!TryStrToInt(text, value)) throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
     return value;
+}
+
+bool TraceEnabled()
+{
+    static const bool enabled = [] {
+        const char* value = std::getenv("LUSTREL_TRACE");
+        return value && std::string_view(value) == "1";
+    }();
+    return enabled;
+}
+
+void Trace(std::string_view line)
+{
+    if (!TraceEnabled()) return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const double ms = std::chrono::duration<double, std::milli>(now).count();
+    std::fprintf(stderr, "%.3f %.*s\n", ms, static_cast<int>(line.size()), line.data());
 }

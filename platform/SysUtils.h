@@ -41,3 +41,8 @@ int32_t StrToInt(std::string_view text);
 
 // Same syntax; false instead of an exception.
 bool TryStrToInt(std::string_view text, int32_t& value);
+
+// A developer's trace on standard error, on when the environment has LUSTREL_TRACE=1: each line starts with a
+// monotonic time in milliseconds (three decimals). Off, it costs one test of a flag.
+bool TraceEnabled();
+void Trace(std::string_view line);
