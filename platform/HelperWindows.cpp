@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -273,20 +274,36 @@ bool UpdateLayeredWindow(HWND window, HDC, const TPoint* position, const TSize* 
 
     QImage content = helper->Content;
     if (source) {
-        content = QImage(newSize.cx, newSize.cy, QImage::Format_ARGB32_Premultiplied);
-        if (newSize.cx && newSize.cy && content.isNull()) return false;
-        content.fill(Qt::transparent);
         const TSurface& from = *source->Surface;
         const TPoint origin = sourcePoint ? *sourcePoint : TPoint{};
         // Only the part of the requested rectangle that lies on the source surface is read.
         const int64_t left = std::max<int64_t>(origin.X, 0);
         const int64_t right = std::min<int64_t>(int64_t{origin.X} + newSize.cx, from.Width());
-        for (int row = 0; row < newSize.cy && left < right; ++row) {
-            const int64_t sourceRow = int64_t{origin.Y} + row;
-            if (sourceRow < 0 || sourceRow >= from.Height()) continue;
-            std::memcpy(reinterpret_cast<uint32_t*>(content.scanLine(row)) + (left - origin.X),
-                        from.Row(static_cast<int>(sourceRow)) + left, static_cast<size_t>(right - left) * 4);
+        const int64_t top = std::max<int64_t>(origin.Y, 0);
+        const int64_t bottom = std::min<int64_t>(int64_t{origin.Y} + newSize.cy, from.Height());
+        // The pixels live in a buffer kept across updates, so an update every tick does not allocate (and fault
+        // in fresh pages) every tick. The first holds four times its area, as much as a host window holds.
+        const int64_t area = int64_t{newSize.cx} * newSize.cy;
+        const int64_t capacity = std::min(area * (helper->Capacity ? 2 : 4), TSurface::MaxArea);
+        std::unique_ptr<uint32_t[]> grown;
+        if (area > helper->Capacity) {
+            grown.reset(new (std::nothrow) uint32_t[static_cast<size_t>(capacity)]);
+            if (!grown) return false;
         }
+        uint32_t* pixels = grown ? grown.get() : helper->Pixels.get();
+        const bool covered = left == origin.X && top == origin.Y && right - left == newSize.cx &&
+                             bottom - top == newSize.cy;
+        if (!covered) std::fill_n(pixels, area, 0u);
+        for (int64_t row = top; row < bottom && left < right; ++row)
+            std::memcpy(pixels + (row - origin.Y) * newSize.cx + (left - origin.X), from.Row(static_cast<int>(row)) + left,
+                        static_cast<size_t>(right - left) * 4);
+        if (grown) {
+            helper->Pixels = std::move(grown);
+            helper->Capacity = capacity;
+        }
+        content = area ? QImage(reinterpret_cast<uchar*>(pixels), newSize.cx, newSize.cy, newSize.cx * 4,
+                                QImage::Format_ARGB32_Premultiplied)
+                       : QImage();
     }
 
     helper->Rect = *rect;

@@ -39,7 +39,9 @@ public:
     const DWORD ExStyle;
     TRect Rect;
     BYTE Alpha = 255;
-    QImage Content; // premultiplied; pixels that were outside the source are transparent
+    QImage Content; // premultiplied, over Pixels; pixels that were outside the source are transparent
+    std::unique_ptr<uint32_t[]> Pixels;
+    int64_t Capacity = 0; // pixels allocated
     bool Shown = false;
     bool Destroying = false;
     std::unique_ptr<THelperView> View;

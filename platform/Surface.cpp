@@ -137,17 +137,38 @@ void TSurface::SetSize(int width, int height, uint32_t fill)
     if (width == FWidth && height == FHeight) return;
     if (width > MaxSide || height > MaxSide || int64_t{width} * height > MaxArea) throw EOutOfResources();
 
-    std::unique_ptr<uint32_t[]> pixels;
-    if (width && height) pixels.reset(new uint32_t[static_cast<size_t>(width) * height]);
     const int keepWidth = std::min(width, FWidth);
     const int keepHeight = std::min(height, FHeight);
-    for (int y = 0; y < height; ++y) {
-        uint32_t* row = pixels.get() + static_cast<ptrdiff_t>(y) * width;
-        int kept = y < keepHeight ? keepWidth : 0;
-        if (kept) std::memcpy(row, Row(y), kept * sizeof(uint32_t));
-        Fill32(row + kept, width - kept, fill);
+    const int64_t area = int64_t{width} * height;
+    // A size that fits the allocation (and uses a fair part of it) re-lays the kept rows in place, so a bitmap
+    // resized every tick does not allocate every tick. Narrower rows move up from the top, wider ones down
+    // from the bottom, so no row is overwritten before it has moved.
+    if (area <= FCapacity && area * 4 >= FCapacity) {
+        uint32_t* pixels = FPixels.get();
+        const auto moveRow = [&](int y) {
+            uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * width;
+            const int kept = y < keepHeight ? keepWidth : 0;
+            if (kept) std::memmove(row, pixels + static_cast<ptrdiff_t>(y) * FWidth, kept * sizeof(uint32_t));
+            Fill32(row + kept, width - kept, fill);
+        };
+        if (width <= FWidth)
+            for (int y = 0; y < height; ++y) moveRow(y);
+        else
+            for (int y = height - 1; y >= 0; --y) moveRow(y);
+    } else {
+        // A surface that grows once may grow again (a shadow grows every tick): give it room.
+        const int64_t capacity = std::min(FCapacity && area > FCapacity ? area * 2 : area, MaxArea);
+        std::unique_ptr<uint32_t[]> pixels;
+        if (area) pixels.reset(new uint32_t[static_cast<size_t>(capacity)]);
+        for (int y = 0; y < height; ++y) {
+            uint32_t* row = pixels.get() + static_cast<ptrdiff_t>(y) * width;
+            const int kept = y < keepHeight ? keepWidth : 0;
+            if (kept) std::memcpy(row, Row(y), kept * sizeof(uint32_t));
+            Fill32(row + kept, width - kept, fill);
+        }
+        FPixels = std::move(pixels);
+        FCapacity = area ? capacity : 0;
     }
-    FPixels = std::move(pixels);
     FWidth = width;
     FHeight = height;
 }

@@ -30,6 +30,7 @@ public:
 private:
     int FWidth = 0;
     int FHeight = 0;
+    int64_t FCapacity = 0; // pixels allocated
     std::unique_ptr<uint32_t[]> FPixels;
 };
 

@@ -127,6 +127,27 @@ TEST(Bitmap, ResizingKeepsSharedPixelsAndRefusesHugeSizes)
     EXPECT_EQ(bitmap.Width(), 0);
 }
 
+// Sizes that fit the allocation are re-laid in place, growing and shrinking either way; each step keeps exactly
+// the pixels old and new sizes share and fills the rest.
+TEST(Surface, EveryResizeKeepsTheSharedPixelsInPlaceOrNot)
+{
+    const int sizes[][2] = {{20, 10}, {22, 11}, {18, 12}, {24, 8}, {15, 15}, {25, 7}, {5, 3}, {40, 30}, {0, 4}, {6, 6}};
+    TSurface surface;
+    const auto value = [](int x, int y) { return 0xFF000000u | uint32_t(x) << 8 | uint32_t(y); };
+    for (const auto& size : sizes) {
+        const int oldWidth = surface.Width(), oldHeight = surface.Height();
+        for (int y = 0; y < oldHeight; ++y)
+            for (int x = 0; x < oldWidth; ++x) surface.SetPixel(x, y, value(x, y));
+        surface.SetSize(size[0], size[1], 0xFF123456u);
+        ASSERT_EQ(surface.Width(), size[0]);
+        ASSERT_EQ(surface.Height(), size[1]);
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = 0; x < size[0]; ++x)
+                ASSERT_EQ(surface.Pixel(x, y), x < oldWidth && y < oldHeight ? value(x, y) : 0xFF123456u)
+                    << size[0] << "x" << size[1] << " at " << x << "," << y;
+    }
+}
+
 TEST(Colors, SystemColoursResolveAndPlainColoursPassThrough)
 {
     EXPECT_EQ(ColorToRGB(0x12345678), 0x12345678);
