@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QString>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -51,10 +52,11 @@ std::string StoredGradient(const Look& look)
     return text;
 }
 
-// Opens KeyDown, as the platform calls it for a pressed key.
+// Opens the key handlers, as the platform calls them.
 struct Button : TLustrel {
     Button() : TLustrel(nullptr) {}
     using TLustrel::KeyDown;
+    using TLustrel::KeyUp;
 };
 
 // A 32x32 icon with transparent, translucent and opaque pixels, so that every branch of the blend runs.
@@ -158,68 +160,150 @@ void BM_PaintIcon(benchmark::State& state) { Paint(state, TLustrel::bsNormal, tr
 // Every paint renders its caption anew: what a caption costs before the text cache holds it.
 void BM_PaintUncached(benchmark::State& state) { Paint(state, TLustrel::bsNormal, false, true); }
 
-// The same look with plain QPainter calls.
-void QtPaint(benchmark::State& state, TLustrel::EButtonState look, bool withIcon)
-{
-    const int width = withIcon ? 161 : 97, height = withIcon ? 49 : 25;
-    const QString caption = withIcon ? QStringLiteral("Lustrel with icon") : QStringLiteral("Perspective");
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(12);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-    const QColor text = ToQColor(kTextColour);
-    const Look& colours = kBlue[look];
-    const QColor frame = ToQColor(colours.Frame), inner = ToQColor(LightenColor(colours.Frame, 100));
-    QImage icon;
-    if (withIcon) {
-        TIcon source;
-        source.LoadFromData(DemoIco());
-        icon = QImage(reinterpret_cast<const uchar*>(source.Pixels().data()), 32, 32, 32 * 4,
-                      QImage::Format_ARGB32_Premultiplied)
-                   .copy();
+// The same look with plain QPainter calls, prepared once and drawn at any size.
+class QtLook {
+public:
+    QtLook(TLustrel::EButtonState look, bool withIcon)
+        : FCaption(withIcon ? QStringLiteral("Lustrel with icon") : QStringLiteral("Perspective")),
+          FFont(QStringLiteral("Segoe UI")), FText(ToQColor(kTextColour)), FColours(kBlue[look]),
+          FFrame(ToQColor(FColours.Frame)), FInner(ToQColor(LightenColor(FColours.Frame, 100)))
+    {
+        FFont.setPixelSize(12);
+        FFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+        if (withIcon) {
+            TIcon source;
+            source.LoadFromData(DemoIco());
+            FIcon = QImage(reinterpret_cast<const uchar*>(source.Pixels().data()), 32, 32, 32 * 4,
+                           QImage::Format_ARGB32_Premultiplied)
+                        .copy();
+        }
     }
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
 
-    // Each channel moved 150/255 of the way toward the frame colour.
-    const auto soften = [&](int x, int y) {
-        const QRgb p = image.pixel(x, y);
-        const auto mix = [](int a, int b) { return a + (b - a) * 150 / 255; };
-        image.setPixel(x, y, qRgb(mix(qRed(p), frame.red()), mix(qGreen(p), frame.green()), mix(qBlue(p), frame.blue())));
-    };
+    TColor Frame() const { return FColours.Frame; }
 
-    for (auto _ : state) {
+    void Draw(QImage& image) const
+    {
+        const int width = image.width(), height = image.height();
         {
             QPainter painter(&image);
             QLinearGradient face(0, 1, 0, height - 1);
             for (int i = 0; i < 4; ++i)
-                face.setColorAt(kPositions[i] / 1000.0, ToQColor(colours.Stops[static_cast<size_t>(i)]));
+                face.setColorAt(kPositions[i] / 1000.0, ToQColor(FColours.Stops[static_cast<size_t>(i)]));
             painter.fillRect(QRect(0, 1, width, height - 2), face);
-            painter.setPen(frame);
+            painter.setPen(FFrame);
             painter.drawRect(0, 0, width - 1, height - 1);
-            painter.setPen(inner);
+            painter.setPen(FInner);
             painter.drawRect(1, 1, width - 3, height - 3);
             int left = 0;
-            if (withIcon) {
-                painter.drawImage(4, (height - icon.height()) / 2, icon);
-                left = icon.width() + 4;
+            if (!FIcon.isNull()) {
+                painter.drawImage(4, (height - FIcon.height()) / 2, FIcon);
+                left = FIcon.width() + 4;
             }
-            painter.setFont(font);
-            painter.setPen(text);
-            painter.drawText(QRect(left, 0, width - left, height), Qt::AlignCenter, caption);
+            painter.setFont(FFont);
+            painter.setPen(FText);
+            painter.drawText(QRect(left, 0, width - left, height), Qt::AlignCenter, FCaption);
         }
+        // Each corner's inner pixel moved 150/255 of the way toward the frame colour.
+        const auto soften = [&](int x, int y) {
+            const QRgb p = image.pixel(x, y);
+            const auto mix = [](int a, int b) { return a + (b - a) * 150 / 255; };
+            image.setPixel(x, y, qRgb(mix(qRed(p), FFrame.red()), mix(qGreen(p), FFrame.green()),
+                                      mix(qBlue(p), FFrame.blue())));
+        };
         soften(1, 1);
         soften(width - 2, 1);
         soften(1, height - 2);
         soften(width - 2, height - 2);
+    }
+
+private:
+    QString FCaption;
+    QFont FFont;
+    QColor FText;
+    const Look& FColours;
+    QColor FFrame, FInner;
+    QImage FIcon;
+};
+
+void QtPaint(benchmark::State& state, TLustrel::EButtonState look, bool withIcon)
+{
+    const int width = withIcon ? 161 : 97, height = withIcon ? 49 : 25;
+    const QtLook painter(look, withIcon);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        painter.Draw(image);
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
     }
     CheckPicture(state, reinterpret_cast<const uint32_t*>(image.constBits()), width, height,
-                 static_cast<int>(image.bytesPerLine() / 4), colours.Frame);
+                 static_cast<int>(image.bytesPerLine() / 4), painter.Frame());
+}
+
+// One click shadow tick after a Space click (so no hover fade runs beside it), the ticks a = 95 .. 5 in turn,
+// each followed by the event processing that puts its window on the (offscreen) screen.
+void BM_ShadowTick(benchmark::State& state, bool withIcon)
+{
+    TManualClock clock;
+    const auto button = MakeButton(TLustrel::bsFocused, withIcon);
+    const auto click = [&] {
+        uint16_t space = 32;
+        button->KeyDown(space, 0);
+        button->KeyUp(space, 0);
+    };
+    click();
+    for (auto _ : state) {
+        if (button->ShadowStep() <= 5) {
+            state.PauseTiming();
+            clock.Advance(10); // the closing tick destroys the window
+            click();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        clock.Advance(10);
+        QCoreApplication::processEvents();
+    }
+    if (!button->ShadowWnd()) state.SkipWithError("no shadow window");
+}
+
+// A window that shows an image, as a plain Qt program would show the enlarged look.
+class ImageWindow : public QWidget {
+public:
+    ImageWindow() : QWidget(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    QImage Image;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, Image); }
+};
+
+void BM_QtShadowTick(benchmark::State& state, bool withIcon)
+{
+    const int width = withIcon ? 161 : 97, height = withIcon ? 49 : 25;
+    const QtLook look(TLustrel::bsFocused, withIcon);
+    ImageWindow window;
+    window.show();
+    int a = 100;
+    for (auto _ : state) {
+        a = a <= 5 ? 95 : a - 5;
+        const TShadowFrame frame = ShadowFrame(esPerspective, a, width, height);
+        window.Image = QImage(width + 2 * frame.Dx, height + 2 * frame.Dy, QImage::Format_RGB32);
+        look.Draw(window.Image);
+        window.setGeometry(100 - frame.Dx, 100 - frame.Dy, window.Image.width(), window.Image.height());
+        window.setWindowOpacity(frame.Alpha / 255.0);
+        window.update();
+        QCoreApplication::processEvents();
+    }
 }
 
 void BM_QtPaint(benchmark::State& state, TLustrel::EButtonState look) { QtPaint(state, look, false); }
 void BM_QtPaintIcon(benchmark::State& state) { QtPaint(state, TLustrel::bsNormal, true); }
+void BM_Shadow(benchmark::State& state) { BM_ShadowTick(state, false); }
+void BM_ShadowIcon(benchmark::State& state) { BM_ShadowTick(state, true); }
+void BM_QtShadow(benchmark::State& state) { BM_QtShadowTick(state, false); }
+void BM_QtShadowIcon(benchmark::State& state) { BM_QtShadowTick(state, true); }
 
 // Many short repetitions: on a shared machine the median of many resists a slow spell better.
 void Repeat(benchmark::internal::Benchmark* b)
@@ -240,6 +324,10 @@ BENCHMARK_CAPTURE(BM_QtPaint, Down, TLustrel::bsDown)->Apply(Repeat);
 BENCHMARK_CAPTURE(BM_QtPaint, Disabled, TLustrel::bsDisabled)->Apply(Repeat);
 BENCHMARK_CAPTURE(BM_QtPaint, Focused, TLustrel::bsFocused)->Apply(Repeat);
 BENCHMARK(BM_QtPaintIcon)->Apply(Repeat);
+BENCHMARK(BM_Shadow)->Apply(Repeat);
+BENCHMARK(BM_ShadowIcon)->Apply(Repeat);
+BENCHMARK(BM_QtShadow)->Apply(Repeat);
+BENCHMARK(BM_QtShadowIcon)->Apply(Repeat);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release tree (-O2), runs them and prints the median times and, for each
-# gradient and each button paint, its median as a ratio against the baselines measured in the same run.
-# Extra arguments go to both benchmark binaries. Exits with 1 when a ratio misses its target.
+# gradient, each button paint and each animation tick, its median as a ratio against the baselines measured in the
+# same run.
+# Extra arguments go to every benchmark binary. Exits with 1 when a ratio misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DLUSTREL_BUILD_BENCH=ON -DLUSTREL_BUILD_TESTS=OFF -DLUSTREL_BUILD_DEMO=OFF "${launcher[@]}" >/dev/null
-cmake --build "$tree" --target gradient_bench paint_bench -j 2 >/dev/null
+cmake --build "$tree" --target gradient_bench paint_bench animation_bench -j 2 >/dev/null
 
 # Repetitions run interleaved in random order, so that a slow spell of a shared machine spreads over all
 # benchmarks instead of falling on one.
@@ -22,6 +23,7 @@ run() {
 }
 run gradient_bench "$@"
 run paint_bench "$@"
+run animation_bench "$@"
 
 status=0
 python3 - "$tree/gradient_bench.json" <<'PY' || status=1
@@ -94,13 +96,15 @@ states = ("Normal", "Hover", "Down", "Disabled", "Focused")
 rows = [(f"{s} 97x25", ("Paint", s), ("QtPaint", s), 0.3) for s in states]
 rows.append(("icon 161x49", ("PaintIcon", ""), ("QtPaintIcon", ""), None))
 rows.append(("Normal 97x25, text cache cleared", ("PaintUncached", ""), ("QtPaint", "Normal"), None))
+rows.append(("shadow tick 97x25", ("Shadow", ""), ("QtShadow", ""), 0.5))
+rows.append(("shadow tick, icon 161x49", ("ShadowIcon", ""), ("QtShadowIcon", ""), 0.5))
 
 def cell(key):
     st = stats.get(key, {})
     return f"{st['median']:.0f} ({st.get('cv', 0) * 100:.0f}%)" if "median" in st else "-"
 
 print("\nbutton paint: median real time in ns (coefficient of variation over the repetitions)")
-print(f"{'':34}{'PaintCanvas':>16}{'QPainter':>16}{'ratio':>8}  target")
+print(f"{'':34}{'Lustrel':>16}{'QPainter':>16}{'ratio':>8}  target")
 missed = 0
 for label, paint, qt, target in rows:
     a, b = stats.get(paint, {}).get("median"), stats.get(qt, {}).get("median")
@@ -113,5 +117,29 @@ for label, paint, qt, target in rows:
         missed += a / b > target
     print(f"{label:34}{cell(paint):>16}{cell(qt):>16}{ratio}  {verdict}")
 sys.exit(1 if missed or errors else 0)
+PY
+python3 - "$tree/animation_bench.json" <<'PY' || status=1
+import json, os, re, sys
+
+if not os.path.exists(sys.argv[1]) or not os.path.getsize(sys.argv[1]):
+    sys.exit(0)
+stats = {}  # (benchmark, case, size) -> median
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
+    m = re.match(r"BM_(\w+?)/(\w+)/w:(\d+)/h:(\d+)", run["name"])
+    if m and not run.get("error_occurred") and run.get("aggregate_name") == "median":
+        stats[(m[1], m[2], f"{m[3]}x{m[4]}")] = run["real_time"]
+
+print("\nhover tick (blend at opacity 45): median real time in ns")
+print(f"{'':24}{'GdiAlphaBlend':>16}{'QPainter':>16}{'ratio':>8}  target")
+missed = 0
+for case in ("InPlace", "Stretched"):
+    for size in ("97x25", "161x49"):
+        a, b = stats.get(("HoverTick", case, size)), stats.get(("QtHoverTick", case, size))
+        if a is None or b is None:
+            continue
+        verdict = "met" if a / b <= 0.7 else "MISSED"
+        missed += a / b > 0.7
+        print(f"{case + ' ' + size:24}{a:16.0f}{b:16.0f}{a / b:8.2f}  <= 0.7 {verdict}")
+sys.exit(1 if missed else 0)
 PY
 exit $status
