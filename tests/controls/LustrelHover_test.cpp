@@ -1,4 +1,5 @@
 #include "Lustrel.h"
+#include "support/Gradients.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 namespace {
 
 constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120), kDown = RGB(0, 60, 0);
-
-std::string Flat(TColor c)
-{
-    const std::string b = "\xE2\x80\xA2", n = std::to_string(c);
-    return "V" + b + "2" + b + "0" + b + n + b + "1000" + b + n + b;
-}
 
 struct Button : TLustrel {
     explicit Button(TComponent* owner) : TLustrel(owner) {}
@@ -33,9 +28,9 @@ struct HoverTest : ::testing::Test {
         button->SetParent(&form);
         button->SetBounds(10, 10, 97, 25);
         button->SetShowRect(false);
-        button->NormalGradient()->SetStoredString(Flat(kNormal));
-        button->HoverGradient()->SetStoredString(Flat(kHover));
-        button->DownGradient()->SetStoredString(Flat(kDown));
+        button->NormalGradient()->SetStoredString(FlatGradient(kNormal));
+        button->HoverGradient()->SetStoredString(FlatGradient(kHover));
+        button->DownGradient()->SetStoredString(FlatGradient(kDown));
         form.CreateHandleTree();
     }
     void Show() { button->SetNormalRect(0); } // paints the current look
@@ -163,7 +158,7 @@ TEST_F(HoverTest, StyleChangesAndRepaintingWritersTakeEffectAtTheNextTick)
     EXPECT_EQ(At(44, 12), edge);
 
     // The writer shows the current look at once; the remaining ticks still blend what the fade captured.
-    button->HoverGradient()->SetStoredString(Flat(kDown));
+    button->HoverGradient()->SetStoredString(FlatGradient(kDown));
     button->SetNormalRect(0);
     EXPECT_EQ(At(0, 0), kDown);
     button->SetHoverStyle(hsBlend);

@@ -1,4 +1,5 @@
 #include "Lustrel.h"
+#include "support/Gradients.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 namespace {
 
 constexpr TColor kFace = RGB(40, 160, 90), kFrame = RGB(200, 10, 10);
-
-std::string Flat(TColor c)
-{
-    const std::string b = "\xE2\x80\xA2", n = std::to_string(c);
-    return "V" + b + "2" + b + "0" + b + n + b + "1000" + b + n + b;
-}
 
 struct Button : TLustrel {
     explicit Button(TComponent* owner) : TLustrel(owner) {}
@@ -52,7 +47,7 @@ struct ShadowTest : ::testing::Test {
         button->SetParent(&form);
         button->SetBounds(20, 30, 97, 25);
         for (TCoolGradient* g : {button->HoverGradient(), button->FocusedGradient(), button->NormalGradient()})
-            g->SetStoredString(Flat(kFace));
+            g->SetStoredString(FlatGradient(kFace));
         button->SetHoverRect(kFrame);
         button->SetFocusedRect(kFrame);
         form.CreateHandleTree();

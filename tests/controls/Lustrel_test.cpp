@@ -1,4 +1,5 @@
 #include "Lustrel.h"
+#include "support/Gradients.h"
 #include "support/IconData.h"
 
 #include <QWidget>
@@ -12,13 +13,6 @@ constexpr TColor kSentinel = RGB(1, 2, 3);
 const char* kBlueNormal = "V\xE2\x80\xA2" "4\xE2\x80\xA2" "0\xE2\x80\xA2" "16577000\xE2\x80\xA2" "424\xE2\x80\xA2"
                           "16577001\xE2\x80\xA2" "425\xE2\x80\xA2" "16048594\xE2\x80\xA2" "1000\xE2\x80\xA2"
                           "16643051\xE2\x80\xA2";
-
-// A vertical gradient of one colour.
-std::string Flat(TColor c)
-{
-    const std::string b = "\xE2\x80\xA2", n = std::to_string(c);
-    return "V" + b + "2" + b + "0" + b + n + b + "1000" + b + n + b;
-}
 
 // Opens the protected input methods to the tests, as the platform calls them.
 struct Button : TLustrel {
@@ -141,7 +135,7 @@ TEST_F(PaintTest, EachStateUsesItsFrameAndGradient)
     const TColor faces[] = {RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0), RGB(40, 0, 0), RGB(50, 0, 0)};
     TCoolGradient* gradients[] = {button.NormalGradient(), button.HoverGradient(), button.DownGradient(),
                                   button.DisabledGradient(), button.FocusedGradient()};
-    for (int i = 0; i < 5; ++i) gradients[i]->SetStoredString(Flat(faces[i]));
+    for (int i = 0; i < 5; ++i) gradients[i]->SetStoredString(FlatGradient(faces[i]));
     button.SetNormalRect(RGB(0, 10, 0));
     button.SetHoverRect(RGB(0, 20, 0));
     button.SetDownRect(RGB(0, 30, 0));
@@ -402,9 +396,9 @@ TEST_F(PropertyTest, WhichWritersRepaint)
         {"InnerIncrement", [&] { button.SetInnerIncrement(300); }, true, false},
         {"ShowInner", [&] { button.SetShowInner(false); }, true, false},
         {"Icon", [&] { button.SetIcon(icon.get()); }, true, true},
-        {"NormalGradient text", [&] { button.NormalGradient()->SetStoredString(Flat(clRed)); }, true, true},
+        {"NormalGradient text", [&] { button.NormalGradient()->SetStoredString(FlatGradient(clRed)); }, true, true},
         {"Enabled", [&] { button.SetEnabled(!button.Enabled()); }, true, true},
-        {"HoverGradient text", [&] { button.HoverGradient()->SetStoredString(Flat(clRed)); }, false, false},
+        {"HoverGradient text", [&] { button.HoverGradient()->SetStoredString(FlatGradient(clRed)); }, false, false},
         {"HoverRect", [&] { button.SetHoverRect(clRed); }, false, false},
         {"DownRect", [&] { button.SetDownRect(clRed); }, false, false},
         {"DisabledRect", [&] { button.SetDisabledRect(clRed); }, false, false},
