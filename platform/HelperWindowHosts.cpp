@@ -43,6 +43,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_QuitOnClose, false);
         setFocusPolicy(Qt::NoFocus);
+        setWindowTitle(QString::fromStdString(window.Title));
     }
 
 protected:

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core
+    weston qt6-wayland python3-xlib
 )
 
 missing=()

@@ -3,7 +3,8 @@
 # focus in tab order past the disabled button, Space held and released, hover, press, dragging out while pressed,
 # releasing outside and a click. After every step each button's look is read from a screenshot and compared with
 # the frame and gradient colours of demo/Unit1.form; the window then closes through the window manager and the
-# program must end with code 0.
+# program must end with code 0. The program's trace (LUSTREL_TRACE=1) shows the hover fade tick by tick; a look
+# is only checked once the fades and click shadows that the step started have ended.
 #   input_e2e.sh path/to/lustrel-demo
 set -uo pipefail
 
@@ -30,11 +31,24 @@ fail() {
 xsession_start || fail "no X session"
 xdotool mousemove 0 0 # away from every button
 
-"$demo" >"$work/demo.log" 2>&1 &
+trace="$work/trace.log"
+LUSTREL_TRACE=1 "$demo" >"$work/demo.log" 2>"$trace" &
 demo_pid=$!
 xsession_track "$demo_pid"
 xsession_find_window '^TLustrel Example$' ||
-    fail "no window titled 'TLustrel Example' within 20 s; the program: $(cat "$work/demo.log")"
+    fail "no window titled 'TLustrel Example' within 20 s; the program: $(cat "$work/demo.log" "$trace")"
+
+# The trace from the last mark on; wait_trace waits up to 10 s for a line of it that ends with the words given.
+mark() { since=$(stat -c %s "$trace"); }
+since_mark() { tail -c +$((since + 1)) "$trace"; }
+wait_trace() {
+    local _
+    for _ in $(seq 200); do
+        since_mark | grep -q " $1\$" && return 0
+        sleep 0.05
+    done
+    fail "no '$1' in the trace within 10 s of the step; its trace: $(since_mark | tail -5)"
+}
 
 shoot() { import -window "$wid" -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; }
 
@@ -127,12 +141,21 @@ done
 # Space held shows the down look; its release clicks and the focused look returns.
 xdotool keydown space
 expect_looks "Space held on Lustrel1" Lustrel1=down
+mark
 xdotool keyup space
+wait_trace "shadow Lustrel1 end" # its shadow covers the top of Lustrel2 while it runs
 expect_looks "Space released on Lustrel1" Lustrel1=focused
 
-# The pointer over a button that has no focus: the hover look, the focused button unchanged.
+# The pointer over a button that has no focus: the hover look fades in over 18 ticks of rising opacity, then
+# the full look is painted; it shows 400 ms after entering. The focused button stays unchanged.
+mark
 over "${L2[@]}"
-expect_looks "pointer over Lustrel2" Lustrel1=focused Lustrel2=hover
+sleep 0.4
+wait_trace "hover Lustrel2 end"
+fade=$(since_mark | awk '$2 == "hover" && $3 == "Lustrel2" {printf "%s ", $4}')
+[ "$fade" = "start $(seq -s ' ' 5 5 90) end " ] || fail "the fade's trace on entering Lustrel2: $fade"
+shoot || fail "no screenshot"
+out=$(check_looks Lustrel1=focused Lustrel2=hover 2>&1) || fail "400 ms after entering Lustrel2:"$'\n'"$out"
 
 # Pressing takes the focus and shows the down look.
 xdotool mousedown 1
@@ -145,15 +168,22 @@ expect_looks "dragged out of Lustrel2" Lustrel2=focused
 # Released outside: no click, the look stays focused. The release is only known to be handled once a later
 # event shows, so the pointer then goes over Lustrel1, whose hover look appears only after the release.
 xdotool mouseup 1
+mark
 over "${L1[@]}"
+wait_trace "hover Lustrel1 end"
 expect_looks "released outside Lustrel2, pointer over Lustrel1" Lustrel1=hover Lustrel2=focused
 over "${BACKGROUND[@]}"
 expect_looks "pointer back on the form" Lustrel2=focused
 
 # A click, by contrast, ends in the hover look of the clicked button, which takes the focus.
+mark
 over "${L3[@]}"
+wait_trace "hover Lustrel3 end"
 expect_looks "pointer over Lustrel3" Lustrel2=focused Lustrel3=hover
+mark
 xdotool click 1
+wait_trace "shadow Lustrel3 end"
+wait_trace "hover Lustrel3 end"
 expect_looks "clicked Lustrel3" Lustrel3=hover
 over "${BACKGROUND[@]}"
 expect_looks "pointer off the clicked Lustrel3" Lustrel3=focused
@@ -165,5 +195,5 @@ kill -0 "$demo_pid" 2>/dev/null && fail "still running 10 s after the window was
 wait "$demo_pid"
 rc=$?
 [ "$rc" = 0 ] || fail "exit code $rc; output: $(cat "$work/demo.log")"
-echo "PASS: Tab order 1-2-3-5-6-8-1 past the disabled Lustrel4, Space held and released, hover, press," \
+echo "PASS: Tab order 1-2-3-5-6-8-1 past the disabled Lustrel4, Space held and released, hover fade, press," \
     "drag out while pressed, release outside without a click, click ends in hover, exit code 0"

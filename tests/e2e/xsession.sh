@@ -4,6 +4,7 @@
 #   xsession_start || exit 1      exports DISPLAY; the reason for a failure goes to standard error
 #   "$program" & xsession_track $!
 #   xsession_find_window '^Title$' || ...   sets wid
+#   xsession_start_compositor || ...        picom, once the program's window is managed
 # Every process handed to xsession_track is ended by xsession_stop, the latest first.
 
 XSESSION_PIDS=()
@@ -69,5 +70,31 @@ xsession_find_window() {
         xsession_nudge
         sleep 0.5
     done
+    return 1
+}
+
+# Whether a compositing manager owns the _NET_WM_CM_S<screen> selection (python3-xlib: Debian's own python3).
+xsession_compositor_running() {
+    /usr/bin/python3 -c '
+import sys
+from Xlib import X, display
+d = display.Display()
+sys.exit(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_screen())) == X.NONE)
+' 2>/dev/null
+}
+
+# Starts picom and waits until it composites. Started together with a program, the two can race so that the
+# program's first mapping is lost: start it once the program's window is managed. An empty configuration keeps
+# picom's own defaults (no drop shadows, no fading), whatever configuration the machine has.
+xsession_start_compositor() {
+    : >"$XSESSION_DIR/picom.conf"
+    picom --backend xrender --config "$XSESSION_DIR/picom.conf" >"$XSESSION_DIR/picom.log" 2>&1 &
+    xsession_track $!
+    local _
+    for _ in $(seq 200); do
+        xsession_compositor_running && return 0
+        sleep 0.05
+    done
+    echo "picom did not take the compositing selection within 10 s: $(cat "$XSESSION_DIR/picom.log")" >&2
     return 1
 }

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The click shadow of every enabled button of the demo binary on a private X server with openbox, with real
+# clicks: first without a compositor, where the shadow is drawn inside the demo's window and no window of its
+# own is ever mapped; then with picom, where it is an override-redirect window titled "Shadow" that stays out of
+# the client list, never takes the activation and is centred on the button. Both ways the pixels just outside
+# the button change while it runs, pixels beyond the largest margin of the button's effect never do, a click
+# reaches the button through the shadow, and nothing is left afterwards (tests/e2e/shadow_watch.py).
+#   shadow_e2e.sh path/to/lustrel-demo
+set -uo pipefail
+
+demo=${1:?usage: shadow_e2e.sh path/to/lustrel-demo}
+here=$(cd "$(dirname "$0")" && pwd)
+form="$here/../../demo/Unit1.form"
+work=$(mktemp -d)
+. "$here/xsession.sh"
+
+cleanup() {
+    xsession_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || fail "python3-xlib is missing (scripts/install-deps.sh)"
+xsession_start || fail "no X session"
+xdotool mousemove 0 0 # away from every button
+
+LUSTREL_TRACE=1 "$demo" >"$work/demo.out" 2>"$work/trace.log" &
+demo_pid=$!
+xsession_track "$demo_pid"
+xsession_find_window '^TLustrel Example$' ||
+    fail "no window titled 'TLustrel Example' within 20 s; the program: $(cat "$work/demo.out" "$work/trace.log")"
+
+watch() {
+    /usr/bin/python3 "$here/shadow_watch.py" --mode "$1" --form "$form" --trace "$work/trace.log" --window "$wid" ||
+        fail "the shadow as $1 (trace: $(grep -c . "$work/trace.log") lines)"
+}
+
+xsession_compositor_running && fail "a compositor runs before picom was started"
+watch overlay
+xsession_start_compositor || fail "no compositor"
+watch toplevel
+
+# Alt+F4 goes to openbox, which asks the window to close; the program must end by itself with 0.
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$demo_pid" 2>/dev/null && fail "still running 10 s after the window was closed"
+wait "$demo_pid"
+rc=$?
+[ "$rc" = 0 ] || fail "exit code $rc; output: $(cat "$work/demo.out")"
+echo "PASS: the click shadow of every enabled button, as an overlay without a compositor and as its own" \
+    "window with picom; exit code 0"
