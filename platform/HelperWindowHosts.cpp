@@ -70,12 +70,17 @@ public:
         const QRect screen = ScreenArea();
         const QRect rect = ToQRect(window.Rect);
         const QRect visible = rect & screen;
+        if (window.Shown && !FHost) {
+            // The native window is made when the window is shown, ahead of its first update, so that the first
+            // tick only maps it: making one takes milliseconds, more than a tick may lose.
+            FHost = std::make_unique<TLayeredHostWidget>(window);
+            FHost->winId();
+        }
         if (!window.Shown || window.Content.isNull() || visible.isEmpty()) {
             if (FHost) FHost->hide();
             FDrawn = QRect();
             return;
         }
-        if (!FHost) FHost = std::make_unique<TLayeredHostWidget>(window);
         bool placed = false;
         if (!FHostRect.contains(visible)) {
             // Twice the rectangle around its centre leaves room for a growing shadow; the screen bounds it.

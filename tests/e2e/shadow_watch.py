@@ -133,16 +133,22 @@ class Screen:
     def pump(self):
         while self.events.pending_events():
             e = self.events.next_event()
+            # Only the places a window takes while mapped count: it may be made ahead of time, unmapped,
+            # at any place.
             if e.type == X.CreateNotify:
                 self.windows[e.window.id] = {"override": bool(e.override), "name": None, "mapped": False,
-                                             "destroyed": False, "geometry": [(e.x, e.y, e.width, e.height)]}
+                                             "destroyed": False, "place": (e.x, e.y, e.width, e.height),
+                                             "geometry": []}
             elif e.type in (X.ConfigureNotify, X.MapNotify, X.DestroyNotify) and e.window.id in self.windows:
                 w = self.windows[e.window.id]
                 if e.type == X.ConfigureNotify:
-                    w["geometry"].append((e.x, e.y, e.width, e.height))
+                    w["place"] = (e.x, e.y, e.width, e.height)
+                    if w["mapped"]:
+                        w["geometry"].append(w["place"])
                     w["override"] = bool(e.override)
                 elif e.type == X.MapNotify:
                     w["mapped"] = True
+                    w["geometry"].append(w["place"])
                     w["name"] = self.name_of(e.window.id)
                     if w["name"] == "Shadow":
                         self.clients_seen.append(self.root_ids(self.clients_atom))
