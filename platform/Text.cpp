@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Laying out and rasterising a line costs more than the rest of a button's paint together, so each distinct
@@ -62,6 +63,7 @@ struct RenderedText {
     uint64_t Hash = 0;
     uint64_t LastUse = 0;
     int LineHeight = 0;
+    int64_t BoxWidth = 0; // of the line's advance box
     int64_t X = 0, Y = 0; // of the image, relative to the rectangle
     int ImageWidth = 0, ImageHeight = 0;
     std::vector<uint32_t> Pixels; // premultiplied, tight around the ink
@@ -133,6 +135,18 @@ QString SingleLine(std::string_view bytes)
     return text;
 }
 
+// Where the line's advance box lies in the rectangle.
+std::pair<int64_t, int64_t> BoxOrigin(const TextKeyView& key, int64_t width, int64_t height)
+{
+    const int64_t x = (key.Flags & DT_CENTER)  ? (key.Width - width) / 2
+                      : (key.Flags & DT_RIGHT) ? key.Width - width
+                                               : 0;
+    const int64_t y = (key.Flags & DT_VCENTER) ? (key.Height - height) / 2
+                      : (key.Flags & DT_BOTTOM) ? key.Height - height
+                                                : 0;
+    return {x, y};
+}
+
 void Render(const TextKeyView& key, RenderedText& out)
 {
     const QFont font = MakeFont(key);
@@ -141,14 +155,10 @@ void Render(const TextKeyView& key, RenderedText& out)
     const int layout = Qt::TextSingleLine | ((key.Flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
     const QSize size = metrics.size(layout, text);
     out.LineHeight = size.height();
+    out.BoxWidth = size.width();
 
     const int64_t width = size.width(), height = size.height();
-    const int64_t x = (key.Flags & DT_CENTER)  ? (key.Width - width) / 2
-                      : (key.Flags & DT_RIGHT) ? key.Width - width
-                                               : 0;
-    const int64_t y = (key.Flags & DT_VCENTER) ? (key.Height - height) / 2
-                      : (key.Flags & DT_BOTTOM) ? key.Height - height
-                                                : 0;
+    const auto [x, y] = BoxOrigin(key, width, height);
     // Ink may reach past the advance box (overhangs, accents); a line height of margin holds it.
     const int64_t margin = std::max<int64_t>(height, 2);
     const Span area = Span{x - margin, y - margin, x + width + margin, y + height + margin}.Intersect(key.Visible);
@@ -191,19 +201,58 @@ void Render(const TextKeyView& key, RenderedText& out)
                     static_cast<size_t>(out.ImageWidth) * sizeof(uint32_t));
 }
 
+// A rendering and where its image goes, relative to the rectangle.
+struct PlacedText {
+    const RenderedText* Text;
+    int64_t X, Y;
+};
+
 class TextCache {
 public:
     // The rendering of `key`, from the cache or made now. Valid until the next call; hold the lock meanwhile.
-    const RenderedText& Get(const TextKeyView& key)
+    // A line is first sought rendered on its own, without a rectangle: glyphs are drawn at whole pixels, so
+    // wherever its whole ink lands inside the visible span it is the rectangle's rendering shifted, and a
+    // rectangle of a new size (a shadow's, every tick) costs no new layout. Clipped placements keep their own.
+    PlacedText Get(const TextKeyView& key)
+    {
+        const TextKeyView alone{key.Family, key.Text,       key.FontHeight, key.Style, key.Color,
+                                key.Flags & DT_NOPREFIX, 0, 0,              kAnywhere};
+        bool rendered = false;
+        const RenderedText& line = Find(alone, rendered);
+        const auto [x, y] = BoxOrigin(key, line.BoxWidth, line.LineHeight);
+        const Span ink{x + line.X, y + line.Y, x + line.X + line.ImageWidth, y + line.Y + line.ImageHeight};
+        if (ink.IsEmpty() || ink.Intersect(key.Visible) == ink) {
+            ++(rendered ? FCounters.Misses : FCounters.Hits);
+            return {&line, x + line.X, y + line.Y};
+        }
+        const RenderedText& own = Find(key, rendered);
+        ++(rendered ? FCounters.Misses : FCounters.Hits);
+        return {&own, own.X, own.Y};
+    }
+
+    void Clear()
+    {
+        FEntries.clear();
+        FUncached.reset();
+        FPixels = 0;
+        FCounters = {};
+    }
+
+    TextCacheCounters Counters() const { return FCounters; }
+    std::mutex Mutex;
+
+private:
+    static constexpr Span kAnywhere{-(int64_t{1} << 40), -(int64_t{1} << 40), int64_t{1} << 40, int64_t{1} << 40};
+
+    const RenderedText& Find(const TextKeyView& key, bool& rendered)
     {
         const uint64_t hash = Hash(key);
         for (auto& entry : FEntries)
             if (Matches(*entry, hash, key)) {
-                ++FCounters.Hits;
                 entry->LastUse = ++FClock;
                 return *entry;
             }
-        ++FCounters.Misses;
+        rendered = true;
         auto entry = std::make_unique<RenderedText>();
         Render(key, *entry);
         entry->Key = {std::string(key.Family), std::string(key.Text), key.FontHeight, key.Style, key.Color,
@@ -220,18 +269,6 @@ public:
         return *FEntries.back();
     }
 
-    void Clear()
-    {
-        FEntries.clear();
-        FUncached.reset();
-        FPixels = 0;
-        FCounters = {};
-    }
-
-    TextCacheCounters Counters() const { return FCounters; }
-    std::mutex Mutex;
-
-private:
     void EvictOldest()
     {
         // The newest entry is last and never the oldest while others remain.
@@ -276,15 +313,31 @@ int SetBkMode(HDC dc, int mode)
     return previous;
 }
 
+namespace {
+
+int MeasureText(const TFont& font, std::string_view text, UINT format, TRect& rect)
+{
+    if (!qGuiApp) throw Exception("DrawTextA: text needs the application object");
+    const TextKeyView key{font.Name(), text, font.Height(), font.Style(), 0, 0, 0, 0, {}};
+    const int layout = Qt::TextSingleLine | ((format & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
+    const QSize size = QFontMetrics(MakeFont(key)).size(layout, SingleLine(text));
+    rect.Right = static_cast<int>(std::min<int64_t>(int64_t{rect.Left} + size.width(), INT32_MAX));
+    rect.Bottom = static_cast<int>(std::min<int64_t>(int64_t{rect.Top} + size.height(), INT32_MAX));
+    return size.height();
+}
+
+} // namespace
+
 int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
 {
     if (!dc || !text || !rect || length < -1) return 0;
     const size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    static const TFont defaultFont;
+    const TFont& font = dc->Font ? *dc->Font : defaultFont;
+    if (format & DT_CALCRECT) return MeasureText(font, std::string_view(text, size), format, *rect);
     if (size == 0) return 0;
     if (!qGuiApp) throw Exception("DrawTextA: text needs the application object");
 
-    static const TFont defaultFont;
-    const TFont& font = dc->Font ? *dc->Font : defaultFont;
     const TRect drawable = DrawableRect(dc);
     const int64_t left = rect->Left, top = rect->Top;
     const int64_t width = int64_t{rect->Right} - left, height = int64_t{rect->Bottom} - top;
@@ -307,8 +360,9 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
     int lineHeight;
     {
         std::lock_guard lock(Cache().Mutex);
-        const RenderedText& rendered = Cache().Get(key);
-        changed = UnionRect(changed, BlendPremultiplied(dc, left + rendered.X, top + rendered.Y, rendered.Pixels.data(),
+        const PlacedText placed = Cache().Get(key);
+        const RenderedText& rendered = *placed.Text;
+        changed = UnionRect(changed, BlendPremultiplied(dc, left + placed.X, top + placed.Y, rendered.Pixels.data(),
                                                         rendered.ImageWidth, rendered.ImageHeight));
         lineHeight = rendered.LineHeight;
     }
