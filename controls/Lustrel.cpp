@@ -1,5 +1,7 @@
 #include "Lustrel.h"
 
+#include "Motion.h"
+
 #include <algorithm>
 
 namespace {
@@ -177,7 +179,7 @@ void TLustrel::SetState(EButtonState State)
     if (State == FState) return;
     FState = State;
     if (FHoverTimer->Enabled()) StopHover();
-    if (State == bsHover) StartHover();
+    if (State == bsHover && !ReducedMotion()) StartHover();
     else Paint();
 }
 
@@ -266,6 +268,8 @@ void TLustrel::KeyUp(uint16_t& Key, TShiftState)
 bool TLustrel::RestartShadow()
 {
     if (FShadowTimer->Enabled() && !StopShadow(true)) return false;
+    // Without motion the shadow ends where it would begin: code waiting for its end still hears of it.
+    if (ReducedMotion()) return Raise(FOnStopShadow);
     StartShadow();
     return true;
 }

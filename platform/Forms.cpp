@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "FormReader.h"
+#include "Motion.h"
 #include "Resources.h"
 #include "Surface.h"
 #include "Window_p.h"
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <cctype>
 #include <cstdio>
@@ -332,6 +334,9 @@ void TApplication::Run()
     if (!FMainForm || FTerminated) return;
     FMainForm->Show();
     if (FTerminated || !FMainForm || !FMainForm->Showing()) return;
+    // The desktop's motion setting may take a child process to read: read it once the window has painted,
+    // rather than on the first hover, where it would hold up the fade.
+    QTimer::singleShot(50, [] { ReducedMotion(); });
     QEventLoop loop;
     FLoop = &loop;
     loop.exec();

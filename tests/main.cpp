@@ -1,3 +1,5 @@
+#include "Motion.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,5 +9,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The animations are under test: the desktop this runs on must not turn them off.
+    SetReducedMotion(false);
     return RUN_ALL_TESTS();
 }

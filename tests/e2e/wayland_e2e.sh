@@ -26,6 +26,8 @@ cleanup() {
 trap cleanup EXIT
 
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=lustrel-e2e QT_QPA_PLATFORM=wayland
+# The animations are under test: the desktop this runs on must not turn them off.
+export LUSTREL_REDUCED_MOTION=0
 unset DISPLAY
 weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 >"$runtime/weston.log" 2>&1 &
 weston_pid=$!

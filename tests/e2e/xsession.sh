@@ -9,6 +9,8 @@
 
 XSESSION_PIDS=()
 XSESSION_DIR=""
+# The animations are under test: the desktop this runs on must not turn them off.
+export LUSTREL_REDUCED_MOTION=0
 
 xsession_track() {
     XSESSION_PIDS+=("$@")

@@ -1,0 +1,24 @@
+#pragma once
+// Whether the user has asked for less motion on screen.
+//
+// The answer is, from strongest to weakest: the application's own switch; LUSTREL_REDUCED_MOTION=0|1 in the
+// environment; then the first desktop source that answers: the settings portal over D-Bus
+// (org.freedesktop.appearance reduced-motion), GNOME's enable-animations through gsettings, KDE's
+// AnimationDurationFactor in kdeglobals, GTK's gtk-enable-animations in gtk-3.0 then gtk-4.0 settings.ini (both
+// under $XDG_CONFIG_HOME, else ~/.config). With no answer anywhere, motion is not reduced.
+
+#include <functional>
+#include <optional>
+
+// Detects on the first call and keeps the result until RedetectReducedMotion(). Nothing reads it during start-up;
+// the application asks once its main window has painted.
+bool ReducedMotion();
+// An application-wide answer above every other source; nullopt hands the question back to detection.
+void SetReducedMotion(std::optional<bool> value);
+// Forgets the detected answer, so the next ReducedMotion() reads the environment and the desktop again.
+void RedetectReducedMotion();
+
+// For tests: replaces the two probes that ask other processes (the portal and gsettings). A probe answers
+// true (reduced), false (not reduced) or nullopt (no answer); an empty function restores the real probe.
+using TMotionProbe = std::function<std::optional<bool>()>;
+void SetMotionProbes(TMotionProbe portal, TMotionProbe gsettings);

@@ -1,0 +1,146 @@
+#include "Lustrel.h"
+#include "Motion.h"
+#include "support/Gradients.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120);
+
+struct Button : TLustrel {
+    explicit Button(TComponent* owner) : TLustrel(owner) {}
+    using TLustrel::KeyDown;
+    using TLustrel::KeyUp;
+    using TLustrel::MouseDown;
+    using TLustrel::MouseUp;
+    void Click()
+    {
+        MouseDown(mbLeft, ssLeft, 5, 5);
+        MouseUp(mbLeft, 0, 5, 5);
+    }
+    void Key()
+    {
+        uint16_t key = 32;
+        KeyDown(key, 0);
+        KeyUp(key, 0);
+    }
+};
+
+// A button of flat faces with reduced motion switched on, on a clock the test moves.
+struct MotionButtonTest : ::testing::Test {
+    TManualClock clock;
+    TWinControl form{nullptr};
+    Button* button = new Button(&form);
+    std::vector<std::string> log;
+
+    MotionButtonTest()
+    {
+        SetReducedMotion(true);
+        form.SetBounds(100, 80, 300, 120);
+        button->SetParent(&form);
+        button->SetBounds(20, 30, 97, 25);
+        button->SetShowRect(false);
+        button->NormalGradient()->SetStoredString(FlatGradient(kNormal));
+        button->HoverGradient()->SetStoredString(FlatGradient(kHover));
+        form.CreateHandleTree();
+        button->SetOnClick([this](TObject*) { log.push_back("click"); });
+        button->SetOnMouseUp([this](TObject*) { log.push_back("mouse up"); });
+        button->SetOnKeyUp([this](TObject*) { log.push_back("key up"); });
+        button->SetOnStopShadow([this](TObject*) {
+            log.push_back("stop, windows " + std::to_string(HelperWindowCount()));
+        });
+    }
+    ~MotionButtonTest() override
+    {
+        EXPECT_EQ(HelperWindowCount(), 0);
+        SetReducedMotion(false);
+    }
+
+    TColor At(int x, int y) const { return RGBFromPixel(button->Surface().Pixel(x, y)); }
+    void ExpectNoShadow() const
+    {
+        EXPECT_EQ(button->ShadowWnd(), nullptr);
+        EXPECT_EQ(button->ShadowBitmap(), nullptr);
+        EXPECT_FALSE(clock.Scheduled(button->ShadowTimer()));
+        EXPECT_EQ(HelperWindowCount(), 0);
+    }
+};
+
+TEST_F(MotionButtonTest, EnteringShowsTheHoverLookAtOnce)
+{
+    button->SetNormalRect(0); // paints the normal look
+    ASSERT_EQ(At(48, 12), kNormal);
+    button->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_EQ(button->State(), TLustrel::bsHover);
+    EXPECT_EQ(At(0, 0), kHover);
+    EXPECT_EQ(At(96, 24), kHover);
+    EXPECT_EQ(button->HoverBitmap(), nullptr);
+    EXPECT_FALSE(clock.Scheduled(button->HoverTimer()));
+    button->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(At(48, 12), kNormal);
+}
+
+struct ClickRow {
+    const char* name;
+    std::function<void(Button*)> click;
+    std::vector<std::string> log; // the end is raised where the shadow would have started
+};
+
+TEST_F(MotionButtonTest, EveryClickEndsItsShadowOnceWithoutAWindow)
+{
+    const ClickRow rows[] = {
+        {"mouse", &Button::Click, {"click", "stop, windows 0", "mouse up"}},
+        {"space", &Button::Key, {"stop, windows 0", "click", "key up"}},
+    };
+    for (const ClickRow& row : rows) {
+        for (int click = 1; click <= 2; ++click) {
+            log.clear();
+            row.click(button);
+            EXPECT_EQ(log, row.log) << row.name << " click " << click;
+            ExpectNoShadow();
+        }
+        clock.Advance(500);
+        EXPECT_EQ(log, row.log) << row.name << ": nothing follows";
+    }
+}
+
+TEST_F(MotionButtonTest, AShadowRunningWhenMotionIsTurnedOffStillEndsOnce)
+{
+    SetReducedMotion(false);
+    button->Click();
+    clock.Advance(30);
+    ASSERT_NE(button->ShadowWnd(), nullptr);
+    SetReducedMotion(true);
+    log.clear();
+    button->Click();
+    // The running shadow's end, then this click's.
+    EXPECT_EQ(log, (std::vector<std::string>{"click", "stop, windows 0", "stop, windows 0", "mouse up"}));
+    ExpectNoShadow();
+}
+
+TEST_F(MotionButtonTest, AHandlerThatFreesTheButtonAtTheEndIsSafe)
+{
+    for (const auto& click : {std::function<void(Button*)>(&Button::Click), std::function<void(Button*)>(&Button::Key)}) {
+        button = new Button(&form);
+        button->SetParent(&form);
+        button->SetBounds(20, 30, 97, 25);
+        button->SetOnClick([this](TObject*) { log.push_back("click"); });
+        button->SetOnMouseUp([this](TObject*) { log.push_back("mouse up"); });
+        button->SetOnKeyUp([this](TObject*) { log.push_back("key up"); });
+        button->SetOnStopShadow([this](TObject*) {
+            log.push_back("stop");
+            delete button;
+        });
+        log.clear();
+        click(button);
+        EXPECT_EQ(log.back(), "stop"); // nothing is raised by a button that is gone
+        EXPECT_EQ(HelperWindowCount(), 0);
+    }
+}
+
+} // namespace
