@@ -86,12 +86,13 @@ int SetBkMode(HDC dc, int mode); // returns the previous mode
 
 enum : UINT {
     DT_TOP = 0, DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_VCENTER = 4, DT_BOTTOM = 8,
-    DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100, DT_NOPREFIX = 0x800
+    DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800
 };
 // One line of UTF-8 text (length in bytes, -1 up to the first NUL) in the context's font and its colour,
 // aligned in `rect` by the flags and clipped to it unless DT_NOCLIP. "&x" underlines x, "&&" shows "&".
 // Line breaks do not break the line. With OPAQUE the rectangle behind the text is first filled with the brush.
-// Returns the height of the text drawn.
+// Returns the height of the text drawn. With DT_CALCRECT nothing is drawn: `rect` keeps its top-left corner and
+// gets the size of the text, mnemonics applied.
 int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format);
 
 struct BLENDFUNCTION {
