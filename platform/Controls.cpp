@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,11 @@ TWindow::TWindow(TWinControl* control, QWidget* parent, Qt::WindowFlags flags)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-TWindow::~TWindow() = default;
+TWindow::~TWindow()
+{
+    // Qt deletes a window with its parent widget; its control then only forgets it.
+    if (FControl) FControl->WindowDestroyed(this);
+}
 
 void TWindow::SetRegion(HRGN region)
 {
@@ -265,7 +270,11 @@ const TRegion* GetWindowRgn(HWND window)
 
 // TWinControl -------------------------------------------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner) {}
+struct TWinControl::THost {
+    QPointer<QWidget> Widget;
+};
+
+TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner), FHost(std::make_unique<THost>()) {}
 
 TWinControl::~TWinControl()
 {
@@ -282,8 +291,10 @@ void TWinControl::DestroyHandle()
     for (TWinControl* child : FControls) child->DestroyHandle();
     FWindow->Detach();
     if (FWindow->InEvent()) {
-        // The window is inside one of its own event handlers: let Qt delete it once that returns.
+        // The window is inside one of its own event handlers: let Qt delete it once that returns, and take it
+        // from its parent widget, which that handler may be destroying.
         FWindow->hide();
+        FWindow->setParent(nullptr);
         FWindow.release()->deleteLater();
     } else {
         FWindow.reset();
@@ -293,6 +304,30 @@ void TWinControl::DestroyHandle()
 QWidget* TWinControl::Widget() const
 {
     return FWindow.get();
+}
+
+void TWinControl::WindowDestroyed(TWindow* window)
+{
+    if (FWindow.get() == window) (void)FWindow.release();
+}
+
+QWidget* TWinControl::ParentWidget() const
+{
+    return FHost->Widget;
+}
+
+void TWinControl::SetParentWidget(QWidget* parent)
+{
+    if (parent) SetParent(nullptr);
+    if (parent == FHost->Widget && (FWindow || !parent)) return;
+    FHost->Widget = parent;
+    if (!FWindow) {
+        if (parent) HandleNeeded();
+        return;
+    }
+    FWindow->setParent(parent); // hides it
+    FWindow->setGeometry(FLeft, FTop, FWidth, FHeight);
+    if (parent) FWindow->setVisible(FVisible);
 }
 
 void TWinControl::SetParent(TWinControl* parent)
@@ -305,6 +340,10 @@ void TWinControl::SetParent(TWinControl* parent)
     }
     FParent = parent;
     if (FParent) {
+        if (FHost->Widget) {
+            FHost->Widget = nullptr;
+            DestroyHandle();
+        }
         FParent->FControls.push_back(this);
         if (FParent->HandleAllocated()) HandleNeeded();
         FParent->UpdateTabChain();
@@ -319,13 +358,13 @@ std::unique_ptr<TWindow> TWinControl::CreateWindowWidget(QWidget* parentWidget)
 HWND TWinControl::Handle()
 {
     if (FWindow) return FWindow.get();
-    QWidget* parentWidget = FParent ? FParent->Handle() : nullptr;
+    QWidget* parentWidget = FParent ? FParent->Handle() : FHost->Widget.data();
     if (FWindow) return FWindow.get(); // the parent's creation made ours
     FWindow = CreateWindowWidget(parentWidget);
     FWindow->setGeometry(FLeft, FTop, FWidth, FHeight);
     FWindow->setFocusPolicy(FTabStop ? Qt::TabFocus : Qt::NoFocus);
     FWindow->setEnabled(FEnabled);
-    if (FParent) FWindow->setVisible(FVisible);
+    if (parentWidget) FWindow->setVisible(FVisible);
     WindowCreated();
     if (FParent) FParent->UpdateTabChain();
     HWND window = FWindow.get();
@@ -361,7 +400,7 @@ void TWinControl::Resize()
 void TWinControl::SetVisible(bool visible)
 {
     FVisible = visible;
-    if (FWindow && FParent) FWindow->setVisible(visible);
+    if (FWindow && FWindow->parentWidget()) FWindow->setVisible(visible);
 }
 
 void TWinControl::SetEnabled(bool enabled)
@@ -474,6 +513,13 @@ void TCustomControl::SyncSurface()
     if (FSurface.Width() == Width() && FSurface.Height() == Height()) return;
     FSurface.SetSize(Width(), Height());
     FSurfacePainted = false;
+}
+
+void TCustomControl::Repaint()
+{
+    SyncSurface();
+    FSurfacePainted = true;
+    Paint();
 }
 
 void TCustomControl::PaintWindow()

@@ -46,6 +46,11 @@ public:
 
     TWinControl* Parent() const { return FParent; }
     void SetParent(TWinControl* parent);
+    // Places the window inside a widget that belongs to no control (a layout's, a dialog's) and creates it
+    // there; nullptr makes it a hidden top-level window. Either may be destroyed first: a window destroyed
+    // with its widget is only forgotten. Setting a parent control clears it.
+    void SetParentWidget(QWidget* parent);
+    QWidget* ParentWidget() const;
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TWinControl* Controls(int index) const { return FControls.at(static_cast<size_t>(index)); }
 
@@ -105,8 +110,11 @@ protected:
 private:
     friend class TWindow;
     void UpdateTabChain();
+    void WindowDestroyed(TWindow* window);
 
+    struct THost; // the parent widget, tracked so that its destruction is noticed
     TWinControl* FParent = nullptr;
+    std::unique_ptr<THost> FHost;
     std::vector<TWinControl*> FControls; // children in tab order
     std::unique_ptr<TWindow> FWindow;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -129,6 +137,8 @@ public:
         return &FCanvas;
     }
     const TSurface& Surface() const { return FSurface; }
+    // Paints the whole control now, at its current size, whether or not the window shows.
+    void Repaint();
 
 protected:
     virtual void Paint() {}

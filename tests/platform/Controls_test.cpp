@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -234,6 +235,76 @@ TEST(Palette, RegisterPutsTheButtonOnTheSamplesPage)
     TComponent* made = found->Create(&owner);
     EXPECT_NE(dynamic_cast<TLustrel*>(made), nullptr);
     EXPECT_EQ(made->Owner(), &owner);
+}
+
+} // namespace
+
+namespace {
+
+// A control placed in a widget no control owns, with a child control of its own, torn down in each order.
+TEST(ControlInWidget, AnyDestructionOrderFreesEverythingOnce)
+{
+    enum class Order { WidgetFirst, ControlFirst, OwnerFirst };
+    for (Order order : {Order::WidgetFirst, Order::ControlFirst, Order::OwnerFirst}) {
+        SCOPED_TRACE(int(order));
+        auto owner = std::make_unique<TComponent>(nullptr);
+        auto* host = new QWidget;
+        auto* control = new TCustomControl(owner.get());
+        control->SetBounds(1, 2, 30, 20);
+        control->SetParentWidget(host);
+        auto* child = new TCustomControl(owner.get());
+        child->SetParent(control);
+        ASSERT_TRUE(control->HandleAllocated() && child->HandleAllocated());
+        EXPECT_EQ(control->Widget()->parentWidget(), host);
+        EXPECT_EQ(control->Widget()->geometry(), QRect(1, 2, 30, 20));
+        switch (order) {
+        case Order::WidgetFirst:
+            delete host;
+            EXPECT_FALSE(control->HandleAllocated());
+            EXPECT_FALSE(child->HandleAllocated());
+            EXPECT_EQ(control->ParentWidget(), nullptr);
+            // A window asked for again is a new, hidden top-level one.
+            control->HandleNeeded();
+            EXPECT_EQ(control->Widget()->parentWidget(), nullptr);
+            owner.reset();
+            break;
+        case Order::ControlFirst:
+            delete control;
+            EXPECT_TRUE(host->findChildren<QWidget*>().isEmpty());
+            EXPECT_FALSE(child->HandleAllocated());
+            owner.reset();
+            delete host;
+            break;
+        case Order::OwnerFirst:
+            owner.reset();
+            EXPECT_TRUE(host->findChildren<QWidget*>().isEmpty());
+            delete host;
+            break;
+        }
+    }
+}
+
+TEST(ControlInWidget, MovesBetweenWidgetsAndControls)
+{
+    QWidget first, second;
+    TCustomControl parent(nullptr);
+    TCustomControl control(nullptr);
+    control.SetParentWidget(&first);
+    control.SetParentWidget(&second);
+    EXPECT_EQ(control.Widget()->parentWidget(), &second);
+    EXPECT_FALSE(control.Widget()->isHidden());
+    control.SetVisible(false);
+    EXPECT_TRUE(control.Widget()->isHidden());
+
+    // A parent control takes it out of the widget.
+    parent.HandleNeeded();
+    control.SetParent(&parent);
+    EXPECT_EQ(control.ParentWidget(), nullptr);
+    EXPECT_EQ(control.Widget()->parentWidget(), parent.Widget());
+    control.SetParentWidget(&first);
+    EXPECT_EQ(control.Parent(), nullptr);
+    EXPECT_EQ(parent.ControlCount(), 0);
+    EXPECT_EQ(control.Widget()->parentWidget(), &first);
 }
 
 } // namespace
