@@ -284,11 +284,14 @@ bool UpdateLayeredWindow(HWND window, HDC, const TPoint* position, const TSize* 
         // The pixels live in a buffer kept across updates, so an update every tick does not allocate (and fault
         // in fresh pages) every tick. The first holds four times its area, as much as a host window holds.
         const int64_t area = int64_t{newSize.cx} * newSize.cy;
-        const int64_t capacity = std::min(area * (helper->Capacity ? 2 : 4), TSurface::MaxArea);
-        std::unique_ptr<uint32_t[]> grown;
-        if (area > helper->Capacity) {
-            grown.reset(new (std::nothrow) uint32_t[static_cast<size_t>(capacity)]);
-            if (!grown) return false;
+        const auto held = static_cast<int64_t>(helper->Pixels.get_deleter().Capacity);
+        TPixels grown;
+        if (area > held) {
+            try {
+                grown = AllocatePixels(static_cast<size_t>(std::min(area * (held ? 2 : 4), TSurface::MaxArea)));
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
         }
         uint32_t* pixels = grown ? grown.get() : helper->Pixels.get();
         const bool covered = left == origin.X && top == origin.Y && right - left == newSize.cx &&
@@ -297,10 +300,7 @@ bool UpdateLayeredWindow(HWND window, HDC, const TPoint* position, const TSize* 
         for (int64_t row = top; row < bottom && left < right; ++row)
             std::memcpy(pixels + (row - origin.Y) * newSize.cx + (left - origin.X), from.Row(static_cast<int>(row)) + left,
                         static_cast<size_t>(right - left) * 4);
-        if (grown) {
-            helper->Pixels = std::move(grown);
-            helper->Capacity = capacity;
-        }
+        if (grown) helper->Pixels = std::move(grown);
         content = area ? QImage(reinterpret_cast<uchar*>(pixels), newSize.cx, newSize.cy, newSize.cx * 4,
                                 QImage::Format_ARGB32_Premultiplied)
                        : QImage();

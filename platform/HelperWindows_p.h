@@ -40,8 +40,7 @@ public:
     TRect Rect;
     BYTE Alpha = 255;
     QImage Content; // premultiplied, over Pixels; pixels that were outside the source are transparent
-    std::unique_ptr<uint32_t[]> Pixels;
-    int64_t Capacity = 0; // pixels allocated
+    TPixels Pixels;
     bool Shown = false;
     bool Destroying = false;
     std::unique_ptr<THelperView> View;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -125,6 +128,66 @@ void RepeatRow32(uint32_t* row, size_t n, ptrdiff_t stride, size_t count)
 #endif
 }
 
+namespace {
+
+// Blocks below this many pixels come and go cheaply through malloc; the pool holds a few larger ones.
+constexpr size_t kPooledMinimum = size_t{1} << 14;
+constexpr size_t kPoolCount = 4;
+constexpr size_t kPoolPixels = size_t{1} << 20;
+
+struct TPixelPool {
+    std::mutex Mutex;
+    std::vector<std::pair<size_t, uint32_t*>> Blocks; // capacity, pixels
+    size_t Pixels = 0;
+};
+
+// Never destroyed: a surface may be freed during static destruction.
+TPixelPool& Pool()
+{
+    static auto* pool = new TPixelPool;
+    return *pool;
+}
+
+} // namespace
+
+TPixels AllocatePixels(size_t count)
+{
+    if (count >= kPooledMinimum) {
+        TPixelPool& pool = Pool();
+        std::lock_guard lock(pool.Mutex);
+        // The smallest block that holds the request without wasting more than its size again.
+        auto best = pool.Blocks.end();
+        for (auto it = pool.Blocks.begin(); it != pool.Blocks.end(); ++it)
+            if (it->first >= count && it->first <= 2 * count && (best == pool.Blocks.end() || it->first < best->first))
+                best = it;
+        if (best != pool.Blocks.end()) {
+            TPixels pixels(best->second, TPixelsDeleter{best->first});
+            pool.Pixels -= best->first;
+            pool.Blocks.erase(best);
+            return pixels;
+        }
+    }
+    return TPixels(new uint32_t[count], TPixelsDeleter{count});
+}
+
+void TPixelsDeleter::operator()(uint32_t* pixels) const
+{
+    if (!pixels) return;
+    if (Capacity >= kPooledMinimum && Capacity <= kPoolPixels) {
+        TPixelPool& pool = Pool();
+        std::lock_guard lock(pool.Mutex);
+        while (!pool.Blocks.empty() && (pool.Blocks.size() >= kPoolCount || pool.Pixels + Capacity > kPoolPixels)) {
+            pool.Pixels -= pool.Blocks.front().first; // the oldest goes
+            delete[] pool.Blocks.front().second;
+            pool.Blocks.erase(pool.Blocks.begin());
+        }
+        pool.Blocks.emplace_back(Capacity, pixels);
+        pool.Pixels += Capacity;
+        return;
+    }
+    delete[] pixels;
+}
+
 TSurface::TSurface(int width, int height, uint32_t fill)
 {
     SetSize(width, height, fill);
@@ -143,7 +206,8 @@ void TSurface::SetSize(int width, int height, uint32_t fill)
     // A size that fits the allocation (and uses a fair part of it) re-lays the kept rows in place, so a bitmap
     // resized every tick does not allocate every tick. Narrower rows move up from the top, wider ones down
     // from the bottom, so no row is overwritten before it has moved.
-    if (area <= FCapacity && area * 4 >= FCapacity) {
+    const auto capacity = static_cast<int64_t>(FPixels.get_deleter().Capacity);
+    if (area <= capacity && area * 4 >= capacity) {
         uint32_t* pixels = FPixels.get();
         const auto moveRow = [&](int y) {
             uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * width;
@@ -157,9 +221,8 @@ void TSurface::SetSize(int width, int height, uint32_t fill)
             for (int y = height - 1; y >= 0; --y) moveRow(y);
     } else {
         // A surface that grows once may grow again (a shadow grows every tick): give it room.
-        const int64_t capacity = std::min(FCapacity && area > FCapacity ? area * 2 : area, MaxArea);
-        std::unique_ptr<uint32_t[]> pixels;
-        if (area) pixels.reset(new uint32_t[static_cast<size_t>(capacity)]);
+        TPixels pixels;
+        if (area) pixels = AllocatePixels(static_cast<size_t>(std::min(capacity && area > capacity ? area * 2 : area, MaxArea)));
         for (int y = 0; y < height; ++y) {
             uint32_t* row = pixels.get() + static_cast<ptrdiff_t>(y) * width;
             const int kept = y < keepHeight ? keepWidth : 0;
@@ -167,7 +230,6 @@ void TSurface::SetSize(int width, int height, uint32_t fill)
             Fill32(row + kept, width - kept, fill);
         }
         FPixels = std::move(pixels);
-        FCapacity = area ? capacity : 0;
     }
     FWidth = width;
     FHeight = height;

@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <memory>
 
+// Pixel storage. Large blocks go back to a small process-wide pool when freed, so a surface made and freed
+// every few frames (an animation's) reuses memory whose pages are already mapped instead of faulting in new ones.
+struct TPixelsDeleter {
+    size_t Capacity = 0;
+    void operator()(uint32_t* pixels) const;
+};
+using TPixels = std::unique_ptr<uint32_t[], TPixelsDeleter>;
+// At least `count` pixels, uninitialised; the deleter knows how many. Throws std::bad_alloc.
+TPixels AllocatePixels(size_t count);
+
 class TSurface {
 public:
     // Larger sides or areas raise EOutOfResources instead of allocating.
@@ -30,8 +40,7 @@ public:
 private:
     int FWidth = 0;
     int FHeight = 0;
-    int64_t FCapacity = 0; // pixels allocated
-    std::unique_ptr<uint32_t[]> FPixels;
+    TPixels FPixels;
 };
 
 constexpr uint32_t PixelFromRGB(TColor rgb)
