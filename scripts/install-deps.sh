@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core
     weston qt6-wayland python3-xlib
+    qt6-tools-dev
 )
 
 missing=()
