@@ -121,8 +121,10 @@ void TLustrel::SetVisible(bool Value)
 
 void TLustrel::SetCaption(const AnsiString& Value)
 {
+    const bool renamed = Value != FCaption;
     FCaption = Value;
     if (!Reading()) Paint();
+    if (renamed) AccessibleChanged(acName);
 }
 
 void TLustrel::SetFont(const TFont* Value)
@@ -181,6 +183,7 @@ void TLustrel::SetState(EButtonState State)
     if (FHoverTimer->Enabled()) StopHover();
     if (State == bsHover && !ReducedMotion()) StartHover();
     else Paint();
+    AccessibleChanged(acState);
 }
 
 bool TLustrel::Raise(const TNotifyEvent& Event)
@@ -271,6 +274,46 @@ bool TLustrel::RestartShadow()
     // Without motion the shadow ends where it would begin: code waiting for its end still hears of it.
     if (ReducedMotion()) return Raise(FOnStopShadow);
     StartShadow();
+    return true;
+}
+
+// Assistive technology ----------------------------------------------------------------------------------------
+
+AnsiString TLustrel::AccessibleName() const
+{
+    // "&x" underlines x and "&&" shows one "&"; a marker at the very end shows nothing.
+    AnsiString name;
+    for (size_t i = 0; i < FCaption.size(); ++i) {
+        if (FCaption[i] == '&' && ++i == FCaption.size()) break;
+        name += FCaption[i];
+    }
+    return name;
+}
+
+TAccessibleStates TLustrel::AccessibleState() const
+{
+    TAccessibleStates states = 0;
+    if (Focused()) states |= asFocused;
+    if (!FEnabled) states |= asUnavailable;
+    if (FState == bsDown) states |= asPressed;
+    if (FState == bsHover) states |= asHotTracked;
+    return states;
+}
+
+bool TLustrel::AccessiblePress()
+{
+    if (!FEnabled) return false;
+    const std::shared_ptr<bool> alive = FAlive;
+    // Focused first, as a click by mouse is: a key click leaves the focused look behind.
+    if (!Focused()) {
+        SetFocus();
+        if (!*alive) return true;
+    }
+    uint16_t key = VK_SPACE;
+    KeyDown(key, 0);
+    if (!*alive) return true;
+    key = VK_SPACE;
+    KeyUp(key, 0);
     return true;
 }
 

@@ -94,6 +94,13 @@ public:
     // Draws the look of the current state on any canvas at any size; the caller sets the canvas font.
     void PaintCanvas(TCanvas* Canvas, int Width, int Height);
 
+    // A button named by its caption as read aloud, without the mnemonic markers.
+    TAccessibleRole AccessibleRole() const override { return arButton; }
+    AnsiString AccessibleName() const override;
+    TAccessibleStates AccessibleState() const override;
+    // Focuses the button, then clicks it as Space does: the same states, events and shadow.
+    bool AccessiblePress() override;
+
     // For tests and tools.
     EButtonState State() const { return FState; }
     int32_t HoverStep() const { return FHoverStep; }

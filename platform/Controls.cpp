@@ -1,5 +1,6 @@
 #include "Window_p.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,6 +24,12 @@ TWindow::TWindow(TWinControl* control, QWidget* parent, Qt::WindowFlags flags)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    InstallWindowAccessibility();
+}
+
+void TWindow::AccessiblePress()
+{
+    Deliver([](TWinControl& c) { c.AccessiblePress(); });
 }
 
 TWindow::~TWindow()
@@ -272,6 +279,7 @@ const TRegion* GetWindowRgn(HWND window)
 
 struct TWinControl::THost {
     QPointer<QWidget> Widget;
+    QPointer<QWidget> AccessibleProxy;
 };
 
 TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner), FHost(std::make_unique<THost>()) {}
@@ -486,6 +494,62 @@ void TWinControl::DefaultHandler(TMessage& message)
 {
     // The window system's default answer: an erase request reports the background as erased.
     if (message.Msg == WM_ERASEBKGND) message.Result = 1;
+}
+
+namespace {
+
+TAccessibilityListener& AccessibilityListener()
+{
+    static TAccessibilityListener listener;
+    return listener;
+}
+
+void Announce(QAccessibleEvent& event)
+{
+    if (const TAccessibilityListener& listener = AccessibilityListener()) listener(&event);
+    else QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+void SetAccessibilityListener(TAccessibilityListener listener)
+{
+    AccessibilityListener() = std::move(listener);
+}
+
+void TWinControl::SetAccessibleProxy(QWidget* proxy)
+{
+    FHost->AccessibleProxy = proxy;
+}
+
+QWidget* TWinControl::AccessibleProxy() const
+{
+    return FHost->AccessibleProxy;
+}
+
+void TWinControl::AccessibleChanged(TAccessibleChange change)
+{
+    if (!FWindow) return;
+    // The baseline follows every state change, so that the first notice after a listener appears is exact.
+    const TAccessibleStates states = change == acState ? AccessibleState() : FAnnouncedStates;
+    const TAccessibleStates changed = states ^ FAnnouncedStates;
+    FAnnouncedStates = states;
+    if (!(AccessibilityListener() || QAccessible::isActive()) || (change == acState && !changed)) return;
+    QAccessible::State flags;
+    flags.focused = (changed & asFocused) != 0;
+    flags.disabled = (changed & asUnavailable) != 0;
+    flags.pressed = (changed & asPressed) != 0;
+    flags.hotTracked = (changed & asHotTracked) != 0;
+    for (QWidget* widget : {static_cast<QWidget*>(FWindow.get()), FHost->AccessibleProxy.data()}) {
+        if (!widget) continue;
+        if (change == acState) {
+            QAccessibleStateChangeEvent event(widget, flags);
+            Announce(event);
+        } else {
+            QAccessibleEvent event(widget, QAccessible::NameChanged);
+            Announce(event);
+        }
+    }
 }
 
 void TWinControl::MouseDown(TMouseButton, TShiftState, int, int) {}

@@ -6,9 +6,11 @@
 #include "Graphics.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QAccessibleEvent;
 class QWidget;
 class TWindow; // the platform window behind a handle
 using HWND = TWindow*;
@@ -35,6 +37,16 @@ enum : UINT {
 };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// What assistive technology (a screen reader) is told about a control.
+enum TAccessibleRole : uint8_t { arClient, arButton };
+enum : uint32_t { asFocused = 1, asUnavailable = 2, asPressed = 4, asHotTracked = 8 };
+using TAccessibleStates = uint32_t;
+enum TAccessibleChange : uint8_t { acState, acName };
+// Takes every announcement in place of Qt's accessibility bridge, which headless platforms lack: for tests and
+// tools. An empty one hands them back to Qt, which drops them while no assistive technology listens.
+using TAccessibilityListener = std::function<void(QAccessibleEvent* event)>;
+void SetAccessibilityListener(TAccessibilityListener listener);
 
 enum : uint16_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = uint16_t;
@@ -96,7 +108,19 @@ public:
 
     TNotifyEvent OnResize;
 
+    // Answers for assistive technology; a plain window is a client area without a name or states.
+    virtual TAccessibleRole AccessibleRole() const { return arClient; }
+    virtual AnsiString AccessibleName() const { return {}; } // UTF-8
+    virtual TAccessibleStates AccessibleState() const { return 0; }
+    // The default action, as a user would perform it; false when there is none.
+    virtual bool AccessiblePress() { return false; }
+    // A widget that wraps the window and presents the control in its place; it hears of changes too.
+    void SetAccessibleProxy(QWidget* proxy);
+    QWidget* AccessibleProxy() const;
+
 protected:
+    // Tells assistive technology that an answer changed; costs next to nothing while none listens.
+    void AccessibleChanged(TAccessibleChange change);
     virtual void Resize();
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -121,6 +145,7 @@ private:
     bool FVisible = true;
     bool FEnabled = true;
     bool FTabStop = false;
+    TAccessibleStates FAnnouncedStates = 0;
 };
 
 // A windowed control that paints itself on a canvas. The canvas draws into the window's retained surface at

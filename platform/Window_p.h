@@ -12,6 +12,8 @@ struct TRegion {
 
 QRegion ToQRegion(const TRegion& region);
 QImage WrapSurface(TSurface& surface);
+// Lets assistive technology ask each window's control about itself; once per process, from the first window.
+void InstallWindowAccessibility();
 
 class TWindow : public QWidget {
 public:
@@ -27,6 +29,9 @@ public:
     void TrackLeave() { FTrackingLeave = true; }
     bool TrackingLeave() const { return FTrackingLeave; }
     void SetRegion(HRGN region);
+    // The control's default action, run as an input event: exceptions go to the application, and the control
+    // may free the window meanwhile.
+    void AccessiblePress();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "Lustrel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -53,6 +55,48 @@ TCoolGradient* GradientOf(const TLustrel& control, Button::Look look)
     }
 }
 
+// The button as one node: it answers as its control's window does and leaves that window out, so a screen
+// reader finds no empty container around the button.
+class ButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(Button* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::Role role() const override { return Inner() ? Inner()->role() : QAccessible::Button; }
+    QString text(QAccessible::Text kind) const override
+    {
+        QAccessibleInterface* inner = Inner();
+        return kind == QAccessible::Name && inner ? inner->text(kind) : QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override { return Inner() ? Inner()->state() : QAccessibleWidget::state(); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QStringList actionNames() const override
+    {
+        QAccessibleInterface* inner = Inner();
+        return inner && inner->actionInterface() ? inner->actionInterface()->actionNames() : QStringList();
+    }
+    void doAction(const QString& name) override
+    {
+        QAccessibleInterface* inner = Inner();
+        if (inner && inner->actionInterface()) inner->actionInterface()->doAction(name);
+    }
+
+private:
+    QAccessibleInterface* Inner() const
+    {
+        QWidget* window = static_cast<Button*>(widget())->control()->Widget();
+        return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
+    }
+};
+
+QAccessibleInterface* ButtonAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* button = qobject_cast<Button*>(object)) return new ButtonAccessible(button);
+    return nullptr;
+}
+
 } // namespace
 
 // Stands in a control event: runs what was set there before, then tells the widget, if both still exist.
@@ -74,7 +118,10 @@ Button::Button(QWidget* parent) : Button(QString(), parent) {}
 Button::Button(const QString& text, QWidget* parent) : QWidget(parent), m_control(std::make_unique<TLustrel>(nullptr))
 {
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    static const bool accessible = (QAccessible::installFactory(&ButtonAccessibleFactory), true);
+    (void)accessible;
     m_control->SetParentWidget(this);
+    m_control->SetAccessibleProxy(this);
     QWidget* window = m_control->Widget();
     window->installEventFilter(this);
     setFocusProxy(window);
