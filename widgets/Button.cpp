@@ -17,6 +17,8 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace lustrel {
@@ -416,6 +418,30 @@ bool Button::setUserGradient(Look look, const QString& text)
     return true;
 }
 
+QGradientStops Button::stops(Look look) const
+{
+    const TCoolGradient& gradient = *GradientOf(*m_control, look);
+    const size_t count = std::min({static_cast<size_t>(std::max(gradient.Count(), 0)), gradient.Positions().size(),
+                                   gradient.Colors().size()});
+    QGradientStops out;
+    for (size_t i = 0; i < count; ++i)
+        out.append({gradient.Positions()[i] / 1000.0, ToQColor(gradient.Colors()[i])});
+    return out;
+}
+
+bool Button::setUserStops(Look look, const QGradientStops& stops)
+{
+    const std::string bullet = "\xE2\x80\xA2";
+    std::string text = (GradientOf(*m_control, look)->Horizontal() ? "H" : "V") + bullet +
+                       std::to_string(stops.size()) + bullet;
+    for (const QGradientStop& stop : stops) {
+        if (!(stop.first >= 0 && stop.first <= 1)) return false;
+        text += std::to_string(std::lround(stop.first * 1000)) + bullet + std::to_string(ToTColor(stop.second)) +
+                bullet;
+    }
+    return setUserGradient(look, QString::fromStdString(text));
+}
+
 QColor Button::frame(Look look) const
 {
     const TLustrel& c = *m_control;
@@ -448,6 +474,16 @@ void Button::setUserFrame(Look look, const QColor& color)
     m_userLooks.set(size_t(look));
 }
 
+QGradientStops Button::normalStops() const { return stops(Look::NormalGradient); }
+bool Button::setNormalStops(const QGradientStops& stops) { return setUserStops(Look::NormalGradient, stops); }
+QGradientStops Button::hoverStops() const { return stops(Look::HoverGradient); }
+bool Button::setHoverStops(const QGradientStops& stops) { return setUserStops(Look::HoverGradient, stops); }
+QGradientStops Button::downStops() const { return stops(Look::DownGradient); }
+bool Button::setDownStops(const QGradientStops& stops) { return setUserStops(Look::DownGradient, stops); }
+QGradientStops Button::disabledStops() const { return stops(Look::DisabledGradient); }
+bool Button::setDisabledStops(const QGradientStops& stops) { return setUserStops(Look::DisabledGradient, stops); }
+QGradientStops Button::focusedStops() const { return stops(Look::FocusedGradient); }
+bool Button::setFocusedStops(const QGradientStops& stops) { return setUserStops(Look::FocusedGradient, stops); }
 QString Button::normalGradient() const { return gradient(Look::NormalGradient); }
 bool Button::setNormalGradient(const QString& text) { return setUserGradient(Look::NormalGradient, text); }
 QString Button::hoverGradient() const { return gradient(Look::HoverGradient); }

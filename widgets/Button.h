@@ -5,6 +5,7 @@
 // Space does; when another widget of the window has the same letter, the keys move the focus instead.
 
 #include <QColor>
+#include <QGradient>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -28,6 +29,11 @@ class Button : public QWidget {
     Q_PROPERTY(QString downGradient READ downGradient WRITE setDownGradient)
     Q_PROPERTY(QString disabledGradient READ disabledGradient WRITE setDisabledGradient)
     Q_PROPERTY(QString focusedGradient READ focusedGradient WRITE setFocusedGradient)
+    Q_PROPERTY(QGradientStops normalStops READ normalStops WRITE setNormalStops STORED false)
+    Q_PROPERTY(QGradientStops hoverStops READ hoverStops WRITE setHoverStops STORED false)
+    Q_PROPERTY(QGradientStops downStops READ downStops WRITE setDownStops STORED false)
+    Q_PROPERTY(QGradientStops disabledStops READ disabledStops WRITE setDisabledStops STORED false)
+    Q_PROPERTY(QGradientStops focusedStops READ focusedStops WRITE setFocusedStops STORED false)
     Q_PROPERTY(QColor normalFrameColor READ normalFrameColor WRITE setNormalFrameColor)
     Q_PROPERTY(QColor hoverFrameColor READ hoverFrameColor WRITE setHoverFrameColor)
     Q_PROPERTY(QColor downFrameColor READ downFrameColor WRITE setDownFrameColor)
@@ -81,6 +87,18 @@ public:
     bool setFocusedGradient(const QString& text);
     // Empty for a text the gradients accept, else the parser's message.
     static QString gradientError(const QString& text);
+    // The same gradients as Qt's stops: positions 0..1 (held in thousandths), colours. Setting keeps the
+    // gradient's direction; stops outside 0..1 are refused (false).
+    QGradientStops normalStops() const;
+    bool setNormalStops(const QGradientStops& stops);
+    QGradientStops hoverStops() const;
+    bool setHoverStops(const QGradientStops& stops);
+    QGradientStops downStops() const;
+    bool setDownStops(const QGradientStops& stops);
+    QGradientStops disabledStops() const;
+    bool setDisabledStops(const QGradientStops& stops);
+    QGradientStops focusedStops() const;
+    bool setFocusedStops(const QGradientStops& stops);
 
     QColor normalFrameColor() const;
     void setNormalFrameColor(const QColor& color);
@@ -131,6 +149,8 @@ private:
     void setFrame(Look look, const QColor& color);
     QColor frame(Look look) const;
     QString gradient(Look look) const;
+    QGradientStops stops(Look look) const;
+    bool setUserStops(Look look, const QGradientStops& stops);
     QSize contentSize() const;
 
     std::unique_ptr<TLustrel> m_control;

@@ -227,6 +227,27 @@ TEST(Button, PropertiesRoundTripAndReachTheControl)
     }
 }
 
+TEST(Button, GradientsReadAndWriteAsQtStops)
+{
+    Button button;
+    const QGradientStops stops{{0.0, QColor(255, 0, 0)}, {0.4245, QColor(0, 128, 0)}, {1.0, QColor(0, 0, 255)}};
+    ASSERT_TRUE(button.setProperty("hoverStops", QVariant::fromValue(stops)));
+    // Positions are held in thousandths, colours as 0x00BBGGRR; the direction stays vertical.
+    EXPECT_EQ(button.hoverGradient(),
+              QStringLiteral("V\u20223\u20220\u2022255\u2022425\u202232768\u20221000\u202216711680\u2022"));
+    const QGradientStops back = button.property("hoverStops").value<QGradientStops>();
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_DOUBLE_EQ(back[1].first, 0.425);
+    EXPECT_EQ(back[1].second, QColor(0, 128, 0));
+    EXPECT_EQ(button.control()->HoverGradient()->Count(), 3);
+
+    ASSERT_TRUE(button.setHoverGradient(QStringLiteral("H\u20221\u20220\u2022255\u2022")));
+    EXPECT_TRUE(button.setHoverStops({{0.0, Qt::white}, {1.0, Qt::black}}));
+    EXPECT_TRUE(button.hoverGradient().startsWith(QLatin1Char('H')));
+    EXPECT_FALSE(button.setHoverStops({{1.5, Qt::white}}));
+    EXPECT_EQ(button.hoverStops().size(), 2);
+}
+
 TEST(Button, IconTakesPixelsAndRoom)
 {
     Button button(QStringLiteral("Icon"));
