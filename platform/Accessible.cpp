@@ -10,16 +10,18 @@ class TWindowAccessible : public QAccessibleWidget {
 public:
     explicit TWindowAccessible(TWindow* window) : QAccessibleWidget(window, QAccessible::Client) {}
 
+    // A top-level window is a frame named by its title, as screen readers announce windows.
     QAccessible::Role role() const override
     {
         const TWinControl* control = Control();
-        return control && control->AccessibleRole() == arButton ? QAccessible::Button : QAccessible::Client;
+        if (control && control->AccessibleRole() == arButton) return QAccessible::Button;
+        return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
     }
 
     QString text(QAccessible::Text kind) const override
     {
         const TWinControl* control = Control();
-        if (kind != QAccessible::Name || !control) return QAccessibleWidget::text(kind);
+        if (kind != QAccessible::Name || !control || role() != QAccessible::Button) return QAccessibleWidget::text(kind);
         return QString::fromStdString(control->AccessibleName());
     }
 

@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core
     weston qt6-wayland python3-xlib
+    dbus at-spi2-core python3-gi gir1.2-atspi-2.0
     qt6-tools-dev
 )
 

@@ -1,4 +1,5 @@
 #include "Lustrel.h"
+#include "support/TestButton.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,11 +12,7 @@
 
 namespace {
 
-struct Button : TLustrel {
-    explicit Button(TComponent* owner) : TLustrel(owner) {}
-    using TLustrel::KeyDown;
-    using TLustrel::MouseDown;
-};
+using Button = TestButton;
 
 // A shown, active window holding the button and a second control that holds the focus at the start.
 struct Scene {
@@ -80,12 +77,13 @@ struct Listening {
     }
 };
 
-TEST_F(LustrelAccessible, PlainWindowStaysAClientArea)
+TEST_F(LustrelAccessible, TopLevelWindowIsAFrameNamedByItsTitle)
 {
+    form.Widget()->setWindowTitle(QStringLiteral("TLustrel Example"));
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.Widget());
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->role(), QAccessible::Client);
-    EXPECT_EQ(window->text(QAccessible::Name), QString());
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("TLustrel Example"));
 }
 
 TEST_F(LustrelAccessible, NamesTheButtonByItsCaptionAsRead)
