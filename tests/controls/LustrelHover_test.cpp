@@ -1,4 +1,5 @@
 #include "Lustrel.h"
+#include "support/TestButton.h"
 #include "support/Gradients.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,7 @@ namespace {
 
 constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120), kDown = RGB(0, 60, 0);
 
-struct Button : TLustrel {
-    explicit Button(TComponent* owner) : TLustrel(owner) {}
-    using TLustrel::MouseDown;
-    using TLustrel::MouseUp;
-};
+using Button = TestButton;
 
 // A frameless button of flat faces under a window, on a clock the test moves.
 struct HoverTest : ::testing::Test {

@@ -1,4 +1,5 @@
 #include "Lustrel.h"
+#include "support/TestButton.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -22,12 +23,8 @@ constexpr S N = TLustrel::bsNormal, H = TLustrel::bsHover, D = TLustrel::bsDown,
             F = TLustrel::bsFocused;
 
 // Records every message the base handling receives.
-struct Button : TLustrel {
-    explicit Button(TComponent* owner) : TLustrel(owner) {}
-    using TLustrel::KeyDown;
-    using TLustrel::KeyUp;
-    using TLustrel::MouseDown;
-    using TLustrel::MouseUp;
+struct Button : TestButton {
+    explicit Button(TComponent* owner) : TestButton(owner) {}
     std::vector<UINT> baseMessages;
     void DefaultHandler(TMessage& message) override
     {

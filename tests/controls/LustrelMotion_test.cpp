@@ -1,4 +1,5 @@
 #include "Lustrel.h"
+#include "support/TestButton.h"
 #include "Motion.h"
 #include "support/Gradients.h"
 
@@ -12,24 +13,7 @@ namespace {
 
 constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120);
 
-struct Button : TLustrel {
-    explicit Button(TComponent* owner) : TLustrel(owner) {}
-    using TLustrel::KeyDown;
-    using TLustrel::KeyUp;
-    using TLustrel::MouseDown;
-    using TLustrel::MouseUp;
-    void Click()
-    {
-        MouseDown(mbLeft, ssLeft, 5, 5);
-        MouseUp(mbLeft, 0, 5, 5);
-    }
-    void Key()
-    {
-        uint16_t key = 32;
-        KeyDown(key, 0);
-        KeyUp(key, 0);
-    }
-};
+using Button = TestButton;
 
 // A button of flat faces with reduced motion switched on, on a clock the test moves.
 struct MotionButtonTest : ::testing::Test {
@@ -95,7 +79,7 @@ TEST_F(MotionButtonTest, EveryClickEndsItsShadowOnceWithoutAWindow)
 {
     const ClickRow rows[] = {
         {"mouse", &Button::Click, {"click", "stop, windows 0", "mouse up"}},
-        {"space", &Button::Key, {"stop, windows 0", "click", "key up"}},
+        {"space", &Button::Space, {"stop, windows 0", "click", "key up"}},
     };
     for (const ClickRow& row : rows) {
         for (int click = 1; click <= 2; ++click) {
@@ -125,7 +109,7 @@ TEST_F(MotionButtonTest, AShadowRunningWhenMotionIsTurnedOffStillEndsOnce)
 
 TEST_F(MotionButtonTest, AHandlerThatFreesTheButtonAtTheEndIsSafe)
 {
-    for (const auto& click : {std::function<void(Button*)>(&Button::Click), std::function<void(Button*)>(&Button::Key)}) {
+    for (const auto& click : {std::function<void(Button*)>(&Button::Click), std::function<void(Button*)>(&Button::Space)}) {
         button = new Button(&form);
         button->SetParent(&form);
         button->SetBounds(20, 30, 97, 25);

@@ -1,4 +1,5 @@
 #include "Lustrel.h"
+#include "support/TestButton.h"
 #include "support/Gradients.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,7 @@ namespace {
 
 constexpr TColor kFace = RGB(40, 160, 90), kFrame = RGB(200, 10, 10);
 
-struct Button : TLustrel {
-    explicit Button(TComponent* owner) : TLustrel(owner) {}
-    using TLustrel::KeyDown;
-    using TLustrel::KeyUp;
-    using TLustrel::MouseDown;
-    using TLustrel::MouseUp;
-    void Click()
-    {
-        MouseDown(mbLeft, ssLeft, 5, 5);
-        MouseUp(mbLeft, 0, 5, 5);
-    }
-    void Key()
-    {
-        uint16_t key = 32;
-        KeyDown(key, 0);
-        KeyUp(key, 0);
-    }
-};
+using Button = TestButton;
 
 // What the shadow window shows, read back through the window layer.
 struct Shown {
@@ -155,7 +139,7 @@ TEST_F(ShadowTest, ASecondClickEndsTheFirstShadowBeforeTheNextBegins)
 TEST_F(ShadowTest, TheKeyboardStartsTheShadowBeforeTheClickEvent)
 {
     button->SetFocus();
-    button->Key();
+    button->Space();
     EXPECT_EQ(log, (std::vector<std::string>{"click after a new shadow"}));
     Tick();
     log.clear();

@@ -1,4 +1,5 @@
 #include "Lustrel.h"
+#include "support/TestButton.h"
 #include "support/Gradients.h"
 #include "support/IconData.h"
 
@@ -15,18 +16,7 @@ const char* kBlueNormal = "V\xE2\x80\xA2" "4\xE2\x80\xA2" "0\xE2\x80\xA2" "16577
                           "16643051\xE2\x80\xA2";
 
 // Opens the protected input methods to the tests, as the platform calls them.
-struct Button : TLustrel {
-    Button() : TLustrel(nullptr) {}
-    using TLustrel::KeyDown;
-    using TLustrel::KeyUp;
-    using TLustrel::MouseDown;
-    using TLustrel::MouseUp;
-    void Key(uint16_t key)
-    {
-        KeyDown(key, 0);
-        KeyUp(key, 0);
-    }
-};
+using Button = TestButton;
 
 // The demo's "Perspective" button without its caption, so that every face pixel is the gradient's.
 void ConfigurePerspective(TLustrel& b)
