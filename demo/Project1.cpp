@@ -1,21 +1,46 @@
 #include "Forms.h"
+#include "Resources.h"
 #include "Unit1.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// "--form FILE" puts the description in that file in place of the stored one.
+void ReadArguments()
+{
+    for (int i = 1; i <= ParamCount(); ++i) {
+        if (ParamStr(i) == "--form" && i < ParamCount()) {
+            RegisterResourceFile("TFORM1", ParamStr(++i));
+            continue;
+        }
+        throw Exception("Unknown argument \"" + ParamStr(i) + "\"; usage: " + ParamStr(0) + " [--form FILE]");
+    }
+}
+
+// A start-up failure is also printed, for whoever started the program from a terminal or a script.
+void ShowStartupException(const Exception& E)
+{
+    std::fprintf(stderr, "%s\n", E.Message().c_str());
+    std::fflush(stderr);
+    Application->ShowException(E);
+}
+
+} // namespace
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     try {
         Application->Initialize();
+        ReadArguments();
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const Exception& E) {
-        Application->ShowException(E);
+        ShowStartupException(E);
     } catch (...) {
         // Anything outside the exception classes is shown as an Exception without a message.
-        try {
-            throw Exception("");
-        } catch (const Exception& E) {
-            Application->ShowException(E);
-        }
+        ShowStartupException(Exception(""));
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -364,6 +365,18 @@ void TApplication::FormDestroyed(TForm* form)
 std::string TApplication::Title() const
 {
     return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : std::string();
+}
+
+int ParamCount()
+{
+    return QCoreApplication::instance() ? std::max(0, int(QCoreApplication::arguments().size()) - 1) : 0;
+}
+
+AnsiString ParamStr(int index)
+{
+    if (!QCoreApplication::instance()) return {};
+    const QStringList arguments = QCoreApplication::arguments();
+    return index >= 0 && index < arguments.size() ? arguments[index].toStdString() : AnsiString();
 }
 
 void TApplication::ShowException(const std::exception& error)

@@ -155,8 +155,13 @@ private:
 // The application object; set while one exists.
 extern TApplication* Application;
 
-// The entry of a windowed program. The platform's main() (library lustrel_winmain) creates Application, calls
-// this once without arguments and returns its result.
+// The program's arguments after the window system has taken its own: ParamStr(0) is the program, then
+// ParamStr(1) .. ParamStr(ParamCount()). Empty without a window system application.
+int ParamCount();
+AnsiString ParamStr(int index);
+
+// The entry of a windowed program. The platform's main() (library lustrel_winmain) creates Application with the
+// process's arguments, calls this once (its arguments are unused: see ParamStr) and returns its result.
 struct TInstance;
 using HINSTANCE = TInstance*;
 using LPSTR = char*;

@@ -3,6 +3,7 @@
 # With a display ($DISPLAY set) the program runs there until you close it. Without one, it runs on a private
 # X server with openbox (and picom), a screenshot of the window is saved to out/demo.png, and the window is
 # then closed as a user would close it; the script fails unless the program ends by itself with exit code 0.
+# Arguments go to the program (`scripts/demo.sh --form FILE` opens that form description).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,7 +15,7 @@ cmake --build build --target lustrel-demo -j "$(nproc)"
 demo=$PWD/build/demo/lustrel-demo
 
 if [ -n "${DISPLAY:-}" ]; then
-    exec "$demo"
+    exec "$demo" "$@"
 fi
 
 . tests/e2e/xsession.sh
@@ -23,10 +24,15 @@ xsession_start || exit 1
 echo "== no display: private X server on $DISPLAY with openbox and picom"
 xdotool mousemove 0 0
 
-"$demo" &
+errors=$(mktemp)
+"$demo" "$@" 2> >(tee "$errors" >&2) &
 demo_pid=$!
 xsession_track "$demo_pid"
-xsession_find_window '^TLustrel Example$' || { echo "the window did not open" >&2; exit 1; }
+if ! xsession_find_window '^TLustrel Example$'; then
+    echo "the window did not open; the program said:" >&2
+    grep -v '^QStandardPaths:' "$errors" >&2 || true
+    exit 1
+fi
 # The compositor comes once the window is managed: started together, the two can race so that the window's
 # first mapping is lost.
 picom --backend xrender >/dev/null 2>&1 &
