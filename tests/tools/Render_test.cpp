@@ -1,0 +1,219 @@
+#include "Render.h"
+#include "Resources.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using render::Look;
+
+std::string DemoForm()
+{
+    const auto data = FindResource("TFORM1");
+    EXPECT_TRUE(data.has_value());
+    return data ? std::string(reinterpret_cast<const char*>(data->data()), data->size()) : std::string();
+}
+
+int Differences(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+QImage SurfaceImage(const TSurface& surface)
+{
+    QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x) image.setPixel(x, y, surface.Pixel(x, y));
+    return image;
+}
+
+struct LookRow {
+    Look look;
+    TLustrel::EButtonState state;
+};
+
+TEST(Render, EachLookIsPaintCanvasOfItsStateOverTheFormColour)
+{
+    const std::string form = DemoForm();
+    const LookRow rows[] = {{Look::Normal, TLustrel::bsNormal},
+                            {Look::Hover, TLustrel::bsHover},
+                            {Look::Down, TLustrel::bsDown},
+                            {Look::Disabled, TLustrel::bsDisabled},
+                            {Look::Focused, TLustrel::bsFocused}};
+    for (const QSize size : {QSize(), QSize(120, 40)}) {
+        std::vector<QImage> rendered;
+        for (const LookRow& row : rows) {
+            render::Stage stage(form, "Lustrel1", size);
+            stage.Reach(row.look);
+            ASSERT_EQ(stage.Button().State(), row.state) << render::LookName(row.look);
+            EXPECT_FALSE(stage.Button().HoverTimer()->Enabled()) << "the fade runs to its end";
+            TBitmap expected;
+            expected.SetSize(stage.Button().Width(), stage.Button().Height());
+            expected.Surface().Fill(PixelFromRGB(ColorToRGB(clBtnFace)));
+            expected.Canvas()->SetFont(stage.Button().Font());
+            stage.Button().PaintCanvas(expected.Canvas(), expected.Width(), expected.Height());
+
+            const QImage image = render::RenderLook(form, "Lustrel1", row.look, size);
+            EXPECT_EQ(image.size(), size.isEmpty() ? QSize(97, 25) : size);
+            EXPECT_EQ(Differences(image, SurfaceImage(expected.Surface())), 0) << render::LookName(row.look);
+            for (const QImage& other : rendered) EXPECT_GT(Differences(image, other), 0) << render::LookName(row.look);
+            rendered.push_back(image);
+        }
+    }
+}
+
+TEST(Render, HoverFrameKIsTheControlAfterKTicks)
+{
+    const std::string form = DemoForm();
+    const std::vector<render::Frame> frames = render::HoverFrames(form, "Lustrel1");
+    ASSERT_EQ(frames.size(), 19u);
+
+    render::Stage stage(form, "Lustrel1");
+    TLustrel& button = stage.Button();
+    const TRegion* region = GetWindowRgn(button.Handle());
+    ASSERT_NE(region, nullptr) << "a round button has a region";
+    button.Perform(CM_MOUSEENTER, 0, 0);
+    for (int tick = 1; tick <= 19; ++tick) {
+        stage.Clock().Advance(10);
+        const QImage& frame = frames[size_t(tick) - 1].Image;
+        ASSERT_EQ(frame.size(), QSize(97, 25));
+        int wrong = 0;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 97; ++x) {
+                const uint32_t shown = PtInRegion(region, x, y) ? button.Surface().Pixel(x, y) : stage.FormPixel();
+                wrong += frame.pixel(x, y) != shown;
+            }
+        EXPECT_EQ(wrong, 0) << "tick " << tick;
+    }
+    EXPECT_GT(Differences(frames[0].Image, frames[18].Image), 0);
+    // The last tick paints the hover look itself.
+    const QImage hover = render::RenderLook(form, "Lustrel1", Look::Hover);
+    EXPECT_EQ(frames[18].Image.pixel(48, 12), hover.pixel(48, 12));
+}
+
+struct ShadowRow {
+    int tick;
+    int dx, dy, alpha;
+};
+
+TEST(Render, ShadowFramesHaveTheirStylesSizesAndOpacities)
+{
+    const std::vector<render::Frame> frames = render::ShadowFrames(DemoForm(), "Lustrel1"); // esPerspective
+    ASSERT_EQ(frames.size(), 19u);
+    const ShadowRow rows[] = {{1, 2, 0, 237}, {10, 24, 6, 125}, {19, 46, 11, 12}};
+    const uint32_t face = PixelFromRGB(ColorToRGB(clBtnFace));
+    for (const ShadowRow& row : rows) {
+        const render::Frame& frame = frames[size_t(row.tick) - 1];
+        EXPECT_EQ(frame.Rect, QRect(-row.dx, -row.dy, 97 + 2 * row.dx, 25 + 2 * row.dy)) << "tick " << row.tick;
+        EXPECT_EQ(frame.Image.size(), frame.Rect.size()) << "tick " << row.tick;
+        EXPECT_EQ(frame.Alpha, row.alpha) << "tick " << row.tick;
+        // Composed over the form colour: no channel moves further from it than the opacity allows.
+        for (int y = 0; y < frame.Image.height(); ++y)
+            for (int x = 0; x < frame.Image.width(); ++x)
+                for (int shift : {0, 8, 16}) {
+                    const int got = int(frame.Image.pixel(x, y) >> shift) & 0xFF, under = int(face >> shift) & 0xFF;
+                    ASSERT_LE(std::abs(got - under), (255 * row.alpha + 254) / 255) << x << "," << y;
+                }
+    }
+    EXPECT_NE(frames[0].Image.pixel(50, 12), face);
+}
+
+// The program itself: exit code, what it says and what it leaves behind.
+struct ErrorRow {
+    std::vector<QString> arguments; // %D is the scratch folder
+    const char* says;               // on the first line of standard error
+    bool usage;                     // the usage follows
+};
+
+TEST(Render, ProgramRefusesBadInputWithOneMessageAndNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string broken = DemoForm();
+    const std::string gradient = "'V'#8226'4'#8226'0'#8226'16577000'";
+    const size_t at = broken.find(gradient);
+    ASSERT_NE(at, std::string::npos);
+    broken.replace(at, gradient.size(), "'V'#8226'4'#8226'0'#8226'green'");
+    QFile file(dir.filePath("broken.form"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(broken.data(), qint64(broken.size()));
+    file.close();
+
+    const ErrorRow rows[] = {
+        {{"--form", "%D/missing.form", "--button", "Lustrel1"}, "missing.form", false},
+        {{"--demo", "--button", "Lustrel9"}, "Lustrel9", false},
+        {{"--form", "%D/broken.form", "--button", "Lustrel1"}, "Lustrel1.NormalGradient.StoredString, line 3", false},
+        {{"--demo", "--button", "Lustrel1", "--size", "999999x999999"}, "--size 999999x999999", true},
+        {{"--demo", "--button", "Lustrel1", "--size", "0x25"}, "--size 0x25", true},
+        {{"--demo", "--button", "Lustrel1", "--scale", "2"}, "not supported yet", true},
+        {{"--demo", "--button", "Lustrel1", "--state", "pressed"}, "--state pressed", true},
+        {{"--demo", "--button", "Lustrel1", "--state", "all", "--hover-frames"}, "--state", true},
+    };
+    for (const ErrorRow& row : rows) {
+        QStringList arguments;
+        for (const QString& argument : row.arguments) arguments << QString(argument).replace("%D", dir.path());
+        arguments << "-o" << dir.filePath("out.png");
+        QProcess process;
+        process.start(LUSTREL_RENDER, arguments);
+        ASSERT_TRUE(process.waitForFinished(30000)) << row.says;
+        EXPECT_EQ(process.exitCode(), 2) << row.says;
+        const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << row.says;
+        EXPECT_TRUE(lines[0].contains(row.says)) << lines[0].toStdString();
+        if (row.usage) EXPECT_TRUE(lines.size() > 1 && lines[1].startsWith("usage:")) << row.says;
+        else EXPECT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"broken.form"}) << row.says;
+    }
+}
+
+TEST(Render, ProgramWritesAContactSheetOfEveryLook)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess process;
+    process.start(LUSTREL_RENDER, {"--demo", "--button", "Lustrel8", "--state", "all", "-o", dir.filePath("all.png")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QImage sheet(dir.filePath("all.png"));
+    EXPECT_EQ(sheet.width(), 5 * (161 + 8)) << "five cells of the 161x49 button";
+}
+
+TEST(Demo, BrokenFormFileIsReportedOnStandardError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("broken.form"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("object Form1: TForm1\n  Caption = 12\nend\n");
+    file.close();
+    for (const QString& path : {dir.filePath("broken.form"), dir.filePath("missing.form")}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.start(LUSTREL_DEMO, {"--form", path});
+        // The message box then waits for a user that is not there.
+        const QByteArray expected = path.endsWith("broken.form") ? "Form1.Caption, line 2" : "missing.form";
+        QByteArray said;
+        for (int i = 0; i < 100 && !said.contains(expected); ++i) {
+            process.waitForReadyRead(100);
+            said += process.readAllStandardError();
+        }
+        process.kill();
+        process.waitForFinished();
+        EXPECT_TRUE(said.contains(expected)) << said.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,394 @@
+#include "Render.h"
+
+#include "FormReader.h"
+#include "Registry.h"
+#include "Resources.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QWidget>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <set>
+
+namespace render {
+
+namespace {
+
+constexpr int kTicks = 19;
+constexpr uint32_t kTickMs = 10;
+
+// A form of whatever class its description names, with no published members of its own: the buttons are
+// found by name.
+class TDescribedForm : public TForm {
+public:
+    explicit TDescribedForm(std::string_view description) : TForm(nullptr)
+    {
+        FClass.Name = OuterClassName(description);
+        FClass.Parent = &TForm::PublishedProperties();
+        ReadForm(description, *this, FClass);
+    }
+
+private:
+    // The reader insists on the outer object's class; a header it cannot parse falls to the reader's message.
+    static std::string OuterClassName(std::string_view description)
+    {
+        static const std::regex header(R"(^\s*object\s+[A-Za-z_]\w*\s*:\s*([A-Za-z_]\w*))");
+        const std::string head(description.substr(0, 1024));
+        std::smatch match;
+        return std::regex_search(head, match, header) ? match[1].str() : std::string("TForm");
+    }
+
+    TClassInfo FClass;
+};
+
+QImage ToImage(const TSurface& surface)
+{
+    QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < surface.Height(); ++y)
+        std::memcpy(image.scanLine(y), surface.Row(y), size_t(surface.Width()) * sizeof(uint32_t));
+    return image;
+}
+
+// One channel after channel of `over` with opacity alpha/255 on `under`, rounded.
+uint32_t BlendPixel(uint32_t over, uint32_t under, int alpha)
+{
+    uint32_t out = 0xFF000000u;
+    for (int shift : {0, 8, 16}) {
+        const int s = int(over >> shift) & 0xFF, d = int(under >> shift) & 0xFF;
+        out |= uint32_t((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+void CheckSide(const std::string& what, int side)
+{
+    if (side < 1 || side > kMaxSide)
+        throw Exception(what + " " + std::to_string(side) + " is outside 1.." + std::to_string(kMaxSide));
+}
+
+} // namespace
+
+const char* LookName(Look look)
+{
+    switch (look) {
+    case Look::Normal: return "normal";
+    case Look::Hover: return "hover";
+    case Look::Down: return "down";
+    case Look::Disabled: return "disabled";
+    case Look::Focused: return "focused";
+    }
+    return "?";
+}
+
+std::optional<Look> LookFromName(std::string_view name)
+{
+    for (Look look : kLooks)
+        if (name == LookName(look)) return look;
+    return std::nullopt;
+}
+
+// Stage ----------------------------------------------------------------------------------------------------------
+
+Stage::Stage(std::string_view description, const std::string& buttonName, QSize size)
+{
+    RegisterClass(TLustrel::ComponentClass());
+    FForm = std::make_unique<TDescribedForm>(description);
+    FButton = dynamic_cast<TLustrel*>(FForm->FindComponent(buttonName));
+    if (!FButton) throw Exception("No TLustrel named " + buttonName + " in the description");
+    const int width = size.isEmpty() ? FButton->Width() : size.width();
+    const int height = size.isEmpty() ? FButton->Height() : size.height();
+    CheckSide(buttonName + ": width", width);
+    CheckSide(buttonName + ": height", height);
+    FButton->SetBounds(FButton->Left(), FButton->Top(), width, height);
+    FForm->CreateHandleTree();
+    FButton->Repaint();
+}
+
+Stage::~Stage() = default;
+
+uint32_t Stage::FormPixel() const
+{
+    return PixelFromRGB(ColorToRGB(FForm->Color()));
+}
+
+void Stage::Press()
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(FButton->Widget(), &press);
+}
+
+void Stage::Release()
+{
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(FButton->Widget(), &release);
+}
+
+void Stage::Reach(Look look)
+{
+    switch (look) {
+    case Look::Normal: break;
+    case Look::Hover:
+        FButton->Perform(CM_MOUSEENTER, 0, 0);
+        for (int tick = 0; tick <= kTicks && FButton->HoverTimer()->Enabled(); ++tick) FClock.Advance(kTickMs);
+        break;
+    case Look::Down: Press(); break;
+    case Look::Disabled: FButton->SetEnabled(false); break;
+    case Look::Focused: FButton->Perform(WM_SETFOCUS, 0, 0); break;
+    }
+}
+
+QImage Stage::Paint() const
+{
+    TBitmap bitmap;
+    bitmap.SetSize(FButton->Width(), FButton->Height());
+    bitmap.Surface().Fill(FormPixel());
+    bitmap.Canvas()->SetFont(FButton->Font());
+    FButton->PaintCanvas(bitmap.Canvas(), FButton->Width(), FButton->Height());
+    return ToImage(bitmap.Surface());
+}
+
+QImage Stage::Shown() const
+{
+    QImage image = ToImage(FButton->Surface());
+    if (const TRegion* region = GetWindowRgn(FButton->Handle())) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (!PtInRegion(region, x, y)) row[x] = FormPixel();
+        }
+    }
+    return image;
+}
+
+// Renderings ------------------------------------------------------------------------------------------------------
+
+QImage RenderLook(std::string_view description, const std::string& buttonName, Look look, QSize size)
+{
+    Stage stage(description, buttonName, size);
+    stage.Reach(look);
+    return stage.Paint();
+}
+
+std::vector<Frame> HoverFrames(std::string_view description, const std::string& buttonName, QSize size)
+{
+    Stage stage(description, buttonName, size);
+    stage.Button().Perform(CM_MOUSEENTER, 0, 0);
+    std::vector<Frame> frames;
+    for (int tick = 1; tick <= kTicks; ++tick) {
+        stage.Clock().Advance(kTickMs);
+        frames.push_back({stage.Shown(), "tick " + std::to_string(tick), {}, 0});
+    }
+    return frames;
+}
+
+std::vector<Frame> ShadowFrames(std::string_view description, const std::string& buttonName, QSize size)
+{
+    Stage stage(description, buttonName, size);
+    TLustrel& button = stage.Button();
+    stage.Press();
+    stage.Release();
+    if (!button.ShadowWnd()) throw Exception(buttonName + " shows no click shadow (disabled or without motion)");
+    const TPoint origin = button.ClientToScreen(Point(0, 0));
+    std::vector<Frame> frames;
+    for (int tick = 1; tick <= kTicks; ++tick) {
+        stage.Clock().Advance(kTickMs);
+        HWND window = button.ShadowWnd();
+        TRect rect;
+        BYTE alpha = 0;
+        if (!window || !GetWindowRect(window, &rect) || !GetLayeredWindowAttributes(window, nullptr, &alpha, nullptr))
+            throw Exception(buttonName + ": the shadow ended before tick " + std::to_string(tick));
+        TBitmap content;
+        content.SetSize(rect.Width(), rect.Height());
+        PrintWindow(window, content.Canvas()->Handle(), 0);
+        QImage image = ToImage(content.Surface());
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) row[x] = BlendPixel(row[x], stage.FormPixel(), alpha);
+        }
+        const QRect relative(rect.Left - origin.X, rect.Top - origin.Y, rect.Width(), rect.Height());
+        frames.push_back({image, "tick " + std::to_string(tick), relative, alpha});
+    }
+    return frames;
+}
+
+QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background)
+{
+    constexpr int gap = 8;
+    QFont font;
+    font.setPixelSize(11);
+    const int labelHeight = QFontMetrics(font).height() + 4;
+    int cellWidth = 0, cellHeight = 0;
+    for (const Frame& frame : frames) {
+        cellWidth = std::max(cellWidth, frame.Image.width() + gap);
+        cellHeight = std::max(cellHeight, frame.Image.height() + gap);
+    }
+    QImage sheet(std::max(1, cellWidth * int(frames.size())), labelHeight + cellHeight, QImage::Format_RGB32);
+    sheet.fill(background);
+    QPainter painter(&sheet);
+    painter.setFont(font);
+    painter.setPen(qGray(background) > 128 ? Qt::black : Qt::white);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame& frame = frames[i];
+        const int left = cellWidth * int(i);
+        painter.drawText(QRect(left, 0, cellWidth, labelHeight), Qt::AlignCenter, QString::fromStdString(frame.Label));
+        painter.drawImage(left + (cellWidth - frame.Image.width()) / 2,
+                          labelHeight + (cellHeight - frame.Image.height()) / 2, frame.Image);
+    }
+    return sheet;
+}
+
+void SavePng(const QImage& image, const std::string& path)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception("Cannot write \"" + path + "\": " + file.errorString().toStdString());
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        throw Exception("Cannot write \"" + path + "\": " + file.errorString().toStdString());
+    }
+    if (!file.commit()) throw Exception("Cannot write \"" + path + "\": " + file.errorString().toStdString());
+}
+
+// The command line --------------------------------------------------------------------------------------------------
+
+namespace {
+
+const char kUsage[] =
+    "usage: lustrel-render (--form FILE | --demo) --button NAME\n"
+    "                      [--state normal|hover|down|disabled|focused|all] [--size WxH]\n"
+    "                      [--hover-frames | --shadow-frames] -o OUT.png\n"
+    "One look of the button as a PNG of its size; 'all' and the frame options give a labelled contact sheet.\n";
+
+struct ArgumentError {
+    std::string Message;
+};
+
+struct Options {
+    std::string FormFile;
+    bool Demo = false;
+    std::string Button;
+    std::optional<std::string> State;
+    QSize Size;
+    bool HoverFrames = false;
+    bool ShadowFrames = false;
+    std::string Output;
+};
+
+QSize ParseSize(const std::string& text)
+{
+    static const std::regex form(R"((\d{1,6})x(\d{1,6}))");
+    std::smatch match;
+    if (!std::regex_match(text, match, form)) throw ArgumentError{"--size " + text + ": WxH expected, e.g. 97x25"};
+    const int width = std::stoi(match[1].str()), height = std::stoi(match[2].str());
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+        throw ArgumentError{"--size " + text + ": each side must be 1.." + std::to_string(kMaxSide)};
+    return QSize(width, height);
+}
+
+void CheckScale(const std::string& text)
+{
+    bool ok = false;
+    const double ratio = QString::fromStdString(text).toDouble(&ok);
+    if (!ok || !std::isfinite(ratio) || ratio <= 0) throw ArgumentError{"--scale " + text + ": a ratio expected"};
+    if (ratio != 1) throw ArgumentError{"--scale " + text + ": not supported yet"};
+}
+
+Options Parse(const std::vector<std::string>& arguments)
+{
+    Options options;
+    std::set<std::string> seen;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (!seen.insert(name).second) throw ArgumentError{name + " given twice"};
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) throw ArgumentError{name + " needs a value"};
+            return arguments[++i];
+        };
+        if (name == "--form") options.FormFile = value();
+        else if (name == "--demo") options.Demo = true;
+        else if (name == "--button") options.Button = value();
+        else if (name == "--state") options.State = value();
+        else if (name == "--size") options.Size = ParseSize(value());
+        else if (name == "--scale") CheckScale(value());
+        else if (name == "--hover-frames") options.HoverFrames = true;
+        else if (name == "--shadow-frames") options.ShadowFrames = true;
+        else if (name == "-o") options.Output = value();
+        else throw ArgumentError{"unknown argument " + name};
+    }
+    if (options.Demo == seen.contains("--form")) throw ArgumentError{"give one of --form FILE and --demo"};
+    if (options.Button.empty()) throw ArgumentError{"--button NAME is required"};
+    if (options.Output.empty()) throw ArgumentError{"-o OUT.png is required"};
+    if (options.HoverFrames && options.ShadowFrames)
+        throw ArgumentError{"--hover-frames and --shadow-frames do not go together"};
+    if ((options.HoverFrames || options.ShadowFrames) && options.State)
+        throw ArgumentError{"--state does not go with the frame options"};
+    if (options.State && *options.State != "all" && !LookFromName(*options.State))
+        throw ArgumentError{"--state " + *options.State + ": one of normal, hover, down, disabled, focused, all"};
+    return options;
+}
+
+QImage Render(const Options& options, std::string_view description)
+{
+    if (options.HoverFrames) {
+        const std::vector<Frame> frames = HoverFrames(description, options.Button, options.Size);
+        return ContactSheet(frames, Stage(description, options.Button, options.Size).FormPixel());
+    }
+    if (options.ShadowFrames) {
+        const std::vector<Frame> frames = ShadowFrames(description, options.Button, options.Size);
+        return ContactSheet(frames, Stage(description, options.Button, options.Size).FormPixel());
+    }
+    if (options.State == "all") {
+        std::vector<Frame> frames;
+        for (Look look : kLooks)
+            frames.push_back({RenderLook(description, options.Button, look, options.Size), LookName(look), {}, 0});
+        return ContactSheet(frames, Stage(description, options.Button, options.Size).FormPixel());
+    }
+    const Look look = options.State ? *LookFromName(*options.State) : Look::Normal;
+    return RenderLook(description, options.Button, look, options.Size);
+}
+
+} // namespace
+
+int Main(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    Options options;
+    try {
+        options = Parse(arguments);
+    } catch (const ArgumentError& error) {
+        std::fprintf(stderr, "lustrel-render: %s\n%s", error.Message.c_str(), kUsage);
+        return 2;
+    }
+    const std::string source = options.Demo ? std::string("the demo's form") : options.FormFile;
+    QImage image;
+    try {
+        constexpr const char* kFormResource = "LUSTREL_RENDER_FORM";
+        if (!options.Demo) RegisterResourceFile(kFormResource, options.FormFile);
+        const auto data = FindResource(options.Demo ? "TFORM1" : kFormResource);
+        if (!data) throw Exception("no form description is built into this program");
+        image = Render(options, std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "lustrel-render: %s: %s\n", source.c_str(), error.what());
+        return 2;
+    }
+    try {
+        SavePng(image, options.Output);
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "lustrel-render: %s\n", error.Message().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace render

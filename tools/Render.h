@@ -1,0 +1,81 @@
+#pragma once
+// Renders a button of a form description to images without a display: one look, every look, the hover fade
+// tick by tick, or the click shadow tick by tick. The caller provides the QApplication (offscreen is enough).
+
+#include "Forms.h"
+#include "Lustrel.h"
+#include "TimerDriver.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace render {
+
+enum class Look { Normal, Hover, Down, Disabled, Focused };
+constexpr Look kLooks[] = {Look::Normal, Look::Hover, Look::Down, Look::Disabled, Look::Focused};
+const char* LookName(Look look);
+std::optional<Look> LookFromName(std::string_view name);
+
+// Sides beyond this are refused: a contact sheet holds 19 frames side by side.
+constexpr int kMaxSide = 1024;
+
+// A form read from its description with one of its buttons, on a clock that only moves when told. Raises the
+// reader's exception for a faulty description and Exception for a missing button or a size out of range.
+class Stage {
+public:
+    // An empty `size` keeps the button's own.
+    Stage(std::string_view description, const std::string& buttonName, QSize size = {});
+    ~Stage();
+
+    TForm& Form() { return *FForm; }
+    TLustrel& Button() { return *FButton; }
+    TManualClock& Clock() { return FClock; }
+    uint32_t FormPixel() const;
+
+    // Brings the button into `look` the way input does, fades included.
+    void Reach(Look look);
+    // Key presses through the button's window, as the keyboard sends them.
+    void Press();
+    void Release();
+    // PaintCanvas of the current state at the button's size over the form colour.
+    QImage Paint() const;
+    // The button's surface as its window shows it: outside its region, the form shows through.
+    QImage Shown() const;
+
+private:
+    TManualClock FClock; // before the form: its timers must be scheduled on this clock
+    std::unique_ptr<TForm> FForm;
+    TLustrel* FButton = nullptr;
+};
+
+struct Frame {
+    QImage Image;
+    std::string Label;
+    QRect Rect;    // shadow frames: the window's rectangle relative to the button's top left
+    int Alpha = 0; // shadow frames: the window's opacity
+};
+
+// One look on a stage of its own.
+QImage RenderLook(std::string_view description, const std::string& buttonName, Look look, QSize size = {});
+// The control after each of the 19 ticks of its hover fade.
+std::vector<Frame> HoverFrames(std::string_view description, const std::string& buttonName, QSize size = {});
+// The shadow window after each of the 19 ticks after a Space click, composed over the form colour with its
+// opacity as a compositor shows it.
+std::vector<Frame> ShadowFrames(std::string_view description, const std::string& buttonName, QSize size = {});
+// Frames side by side, each centred in a cell of the largest frame's size under its label.
+QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background);
+
+// Writes a PNG through a temporary file in the same folder: no half-written file on failure (Exception).
+void SavePng(const QImage& image, const std::string& path);
+
+// The command line tool: 0 on success, 2 for bad arguments or input, 1 when the output cannot be written.
+int Main(const std::vector<std::string>& arguments);
+
+} // namespace render
