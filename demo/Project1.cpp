@@ -2,6 +2,9 @@
 #include "Resources.h"
 #include "Unit1.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <string>
 
@@ -31,6 +34,9 @@ void ShowStartupException(const Exception& E)
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    // The demo's windows are small and repaint a button every 10 ms while it animates: X shared-memory images
+    // save nothing at that size and cost a blocking round trip before each repaint. A user's setting wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", QByteArray("1"));
     try {
         Application->Initialize();
         ReadArguments();
