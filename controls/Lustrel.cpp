@@ -319,9 +319,14 @@ bool TLustrel::AccessiblePress()
 
 // Animations ------------------------------------------------------------------------------------------------
 
-void TLustrel::TraceAnimation(const char* animation, const std::string& what) const
+void TLustrel::TraceAnimation(const char* animation, const char* what) const
 {
     if (TraceEnabled()) Trace(std::string(animation) + " " + (Name().empty() ? "?" : Name()) + " " + what);
+}
+
+void TLustrel::TraceAnimation(const char* animation, int32_t step) const
+{
+    if (TraceEnabled()) TraceAnimation(animation, std::to_string(step).c_str()); // no string per tick otherwise
 }
 
 void TLustrel::StartHover()
@@ -356,7 +361,7 @@ void TLustrel::HoverTimerTimer(TObject*)
     const TRect& to = frame.Destination;
     GdiAlphaBlend(Canvas()->Handle(), to.Left, to.Top, to.Width(), to.Height(), FHoverBitmap->Canvas()->Handle(),
                   0, 0, FHoverBitmap->Width(), FHoverBitmap->Height(), {AC_SRC_OVER, 0, frame.Opacity, 0});
-    TraceAnimation("hover", std::to_string(FHoverStep));
+    TraceAnimation("hover", FHoverStep);
 }
 
 LRESULT ShadowWndProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
@@ -412,7 +417,7 @@ void TLustrel::ShadowTimerTimer(TObject*)
     }
     FShadowStep -= 5;
     UpdateSWnd(FShadowStep);
-    TraceAnimation("shadow", std::to_string(FShadowStep));
+    TraceAnimation("shadow", FShadowStep);
 }
 
 void TLustrel::UpdateSWnd(int32_t a)

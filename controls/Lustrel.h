@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 // Moves each channel of `color` weight/255 of the way toward `target` (truncating toward zero).
 TColor BlendColor(TColor color, TColor target, int32_t weight);
@@ -142,7 +141,8 @@ private:
     bool StopShadow(bool RaiseEvent); // false when an event handler destroyed the button
     void ShadowTimerTimer(TObject* Sender);
     void UpdateSWnd(int32_t a);
-    void TraceAnimation(const char* animation, const std::string& what) const;
+    void TraceAnimation(const char* animation, const char* what) const;
+    void TraceAnimation(const char* animation, int32_t step) const;
 
     bool FEnabled;
     bool FVisible;
