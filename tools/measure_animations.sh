@@ -16,12 +16,8 @@ trace_file=$(cd "$build" && pwd)/animations.trace # kept for a closer look
 rm -f "$trace_file"
 
 . "$root/tests/e2e/xsession.sh"
-work=$(mktemp -d)
-stop() {
-    xsession_stop
-    rm -rf "$work"
-}
-trap stop EXIT
+xsession_workdir
+trap xsession_stop EXIT
 trap 'exit 1' INT TERM # through the exit handler
 fail() {
     echo "measure_animations: $*" >&2

@@ -28,13 +28,9 @@ if [ -z "${LUSTREL_A11Y_SESSION:-}" ]; then
     LUSTREL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
-work=$(mktemp -d)
 . "$here/xsession.sh"
-cleanup() {
-    xsession_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+xsession_workdir
+trap xsession_stop EXIT
 fail() {
     echo "FAIL: $*"
     exit 1

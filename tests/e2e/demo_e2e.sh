@@ -8,14 +8,9 @@ set -uo pipefail
 demo=${1:?usage: demo_e2e.sh path/to/lustrel-demo}
 here=$(cd "$(dirname "$0")" && pwd)
 form="$here/../../demo/Unit1.form"
-work=$(mktemp -d)
 . "$here/xsession.sh"
-
-cleanup() {
-    xsession_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+xsession_workdir
+trap xsession_stop EXIT
 
 fail() {
     echo "FAIL: $*"

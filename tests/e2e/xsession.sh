@@ -1,5 +1,6 @@
 # A private X server with openbox, for the scripts that run the demo without a display. Sourced, not run:
 #   . tests/e2e/xsession.sh
+#   xsession_workdir              sets $work, a scratch folder that xsession_stop removes
 #   trap xsession_stop EXIT       (or call it from the script's own exit handler)
 #   xsession_start || exit 1      exports DISPLAY; the reason for a failure goes to standard error
 #   "$program" & xsession_track $!
@@ -9,8 +10,14 @@
 
 XSESSION_PIDS=()
 XSESSION_DIR=""
+XSESSION_WORK=""
 # The animations are under test: the desktop this runs on must not turn them off.
 export LUSTREL_REDUCED_MOTION=0
+
+xsession_workdir() {
+    work=$(mktemp -d)
+    XSESSION_WORK=$work
+}
 
 xsession_track() {
     XSESSION_PIDS+=("$@")
@@ -23,7 +30,9 @@ xsession_stop() {
     done
     XSESSION_PIDS=()
     [ -n "$XSESSION_DIR" ] && rm -rf "$XSESSION_DIR"
+    [ -n "$XSESSION_WORK" ] && rm -rf "$XSESSION_WORK"
     XSESSION_DIR=""
+    XSESSION_WORK=""
     return 0
 }
 
