@@ -1,5 +1,6 @@
 #include "Button.h"
 #include "Lustrel.h"
+#include "widgets/ShownButton.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,17 +15,8 @@ using lustrel::Button;
 
 namespace {
 
-// A top-level window holding one button, shown and active so that focus works.
-struct Shown {
-    QWidget window;
-    Button* button = new Button(QStringLiteral("&Go"), &window);
-    Shown()
-    {
-        button->setGeometry(10, 10, 80, 25);
-        window.resize(100, 50);
-        window.show();
-        QApplication::setActiveWindow(&window);
-    }
+// The shown button with its accessible interface at hand.
+struct Shown : ShownButton {
     QAccessibleInterface* Accessible() const { return QAccessible::queryAccessibleInterface(button); }
 };
 

@@ -1,6 +1,7 @@
 #include "Button.h"
 #include "Lustrel.h"
 #include "Surface.h"
+#include "widgets/ShownButton.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -43,18 +44,7 @@ TColor SurfaceAt(const Button& button, int x, int y)
     return RGBFromPixel(button.control()->Surface().Pixel(x, y));
 }
 
-// A top-level window holding one button, shown and active so that focus works.
-struct Shown {
-    QWidget window;
-    Button* button = new Button(QStringLiteral("&Go"), &window);
-    Shown()
-    {
-        button->setGeometry(10, 10, 80, 25);
-        window.resize(100, 50);
-        window.show();
-        QApplication::setActiveWindow(&window);
-    }
-};
+using Shown = ShownButton;
 
 TEST(Button, SurvivesEveryDestructionOrder)
 {
