@@ -332,6 +332,7 @@ void TLustrel::TraceAnimation(const char* animation, int32_t step) const
 void TLustrel::StartHover()
 {
     FHoverBitmap = std::make_unique<TBitmap>();
+    FHoverBitmap->SetDevicePixelRatio(Canvas()->Surface()->Ratio());
     FHoverBitmap->SetWidth(Width());
     FHoverBitmap->SetHeight(Height());
     FHoverBitmap->Canvas()->SetFont(FFont.get());
@@ -393,6 +394,7 @@ void TLustrel::StartShadow()
 {
     FShadowWnd = CreateShadowWindow();
     FShadowBitmap = std::make_unique<TBitmap>();
+    FShadowBitmap->SetDevicePixelRatio(Canvas()->Surface()->Ratio());
     FShadowBitmap->Canvas()->SetFont(FFont.get());
     FShadowStep = 100;
     FShadowTimer->SetEnabled(true);

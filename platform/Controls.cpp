@@ -15,8 +15,10 @@
 QImage WrapSurface(TSurface& surface)
 {
     if (!surface.Width() || !surface.Height()) return {};
-    return QImage(reinterpret_cast<uchar*>(surface.Row(0)), surface.Width(), surface.Height(),
-                  surface.Width() * 4, QImage::Format_RGB32);
+    QImage image(reinterpret_cast<uchar*>(surface.Row(0)), surface.Width(), surface.Height(), surface.Width() * 4,
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(surface.Ratio());
+    return image;
 }
 
 TWindow::TWindow(TWinControl* control, QWidget* parent, Qt::WindowFlags flags)
@@ -68,8 +70,14 @@ void TWindow::paintEvent(QPaintEvent* event)
     if (image.isNull()) return;
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect area = event->rect();
-    painter.drawImage(area, image, area);
+    if (image.devicePixelRatio() == 1) {
+        const QRect area = event->rect();
+        painter.drawImage(area, image, area);
+    } else {
+        // The surface holds this window's device pixels: drawn whole at the origin, each lands on its own.
+        painter.setClipRegion(event->region());
+        painter.drawImage(QPointF(0, 0), image);
+    }
 }
 
 void TWindow::focusInEvent(QFocusEvent*)
@@ -562,7 +570,14 @@ void TWinControl::KeyUp(uint16_t&, TShiftState) {}
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner)
 {
     FCanvas.SetOnChange([this](const TRect& r) {
-        if (QWidget* w = Widget()) w->update(r.Left, r.Top, r.Width(), r.Height());
+        QWidget* w = Widget();
+        if (!w) return;
+        const double ratio = FSurface.Ratio();
+        if (ratio == 1) return w->update(r.Left, r.Top, r.Width(), r.Height());
+        // Device pixels back to the logical ones that hold them, a pixel wider for edges mapped from the far side.
+        const int left = static_cast<int>(std::floor(r.Left / ratio)) - 1, top = static_cast<int>(std::floor(r.Top / ratio)) - 1;
+        const int right = static_cast<int>(std::ceil(r.Right / ratio)) + 1, bottom = static_cast<int>(std::ceil(r.Bottom / ratio)) + 1;
+        w->update(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(w->rect()));
     });
 }
 
@@ -574,9 +589,13 @@ TCustomControl::~TCustomControl()
 
 void TCustomControl::SyncSurface()
 {
-    if (FSurface.Width() == Width() && FSurface.Height() == Height()) return;
+    // The surface holds the window's device pixels, so the screen shows them one to one.
+    const QWidget* widget = Widget();
+    const int width = FSurface.LogicalWidth(), height = FSurface.LogicalHeight();
+    const double ratio = FSurface.Ratio();
+    if (widget) FSurface.SetRatio(widget->devicePixelRatioF());
     FSurface.SetSize(Width(), Height());
-    FSurfacePainted = false;
+    if (width != Width() || height != Height() || ratio != FSurface.Ratio()) FSurfacePainted = false;
 }
 
 void TCustomControl::Repaint()

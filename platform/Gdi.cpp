@@ -97,6 +97,21 @@ void FillRect(TSurface& surface, const TRect& area, const TRIVERTEX& v0, const T
 
 } // namespace
 
+namespace {
+
+TRect ClampedRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return Rect(clamp(left), clamp(top), clamp(right), clamp(bottom));
+}
+
+} // namespace
+
+TRect DeviceRect(const TSurface& surface, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    return ClampedRect(surface.DeviceX(left), surface.DeviceY(top), surface.DeviceX(right), surface.DeviceY(bottom));
+}
+
 TRect DrawableRect(HDC dc)
 {
     if (!dc || !dc->Surface) return {};
@@ -115,9 +130,19 @@ BOOL GdiGradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const
 
     const TRect drawable = DrawableRect(dc);
     if (drawable.IsEmpty()) return true;
+    const TSurface& surface = *dc->Surface;
+    const auto device = [&](const TRIVERTEX& v) {
+        TRIVERTEX mapped = v;
+        const TRect at = DeviceRect(surface, v.x, v.y, v.x, v.y);
+        mapped.x = at.Left;
+        mapped.y = at.Top;
+        return mapped;
+    };
     for (ULONG i = 0; i < meshCount; ++i) {
-        const TRIVERTEX* v0 = &vertices[rects[i].UpperLeft];
-        const TRIVERTEX* v1 = &vertices[rects[i].LowerRight];
+        // The ramp between two vertices is computed per device pixel.
+        const TRIVERTEX d0 = device(vertices[rects[i].UpperLeft]), d1 = device(vertices[rects[i].LowerRight]);
+        const TRIVERTEX* v0 = &d0;
+        const TRIVERTEX* v1 = &d1;
         // A second vertex before the first along the axis fills as if the two were swapped.
         if (mode == GRADIENT_FILL_RECT_H ? v1->x < v0->x : v1->y < v0->y) std::swap(v0, v1);
         const TRect area = Rect(std::min(v0->x, v1->x), std::min(v0->y, v1->y), std::max(v0->x, v1->x),
@@ -127,77 +152,69 @@ BOOL GdiGradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const
     return true;
 }
 
-TColor GdiGetPixel(HDC dc, int x, int y)
-{
-    const TRect drawable = DrawableRect(dc);
-    if (x < drawable.Left || y < drawable.Top || x >= drawable.Right || y >= drawable.Bottom) return CLR_INVALID;
-    return RGBFromPixel(dc->Surface->Pixel(x, y));
-}
-
-void GdiSetPixel(HDC dc, int x, int y, TColor color)
-{
-    const TRect drawable = DrawableRect(dc);
-    if (x < drawable.Left || y < drawable.Top || x >= drawable.Right || y >= drawable.Bottom) return;
-    dc->Surface->SetPixel(x, y, PixelFromRGB(ColorToRGB(color)));
-    if (dc->OnChange) dc->OnChange(Rect(x, y, x + 1, y + 1));
-}
-
 namespace {
-
-// Clips a run along one axis to [lo, hi); false when nothing is left.
-bool ClipRun(int64_t& first, int64_t& last, int64_t lo, int64_t hi)
-{
-    first = std::max(first, lo);
-    last = std::min(last, hi - 1);
-    return first <= last;
-}
-
-// Paints columns x0..x1 of row y, both inclusive, as far as they lie in `drawable`.
-TRect HorizontalRun(TSurface& surface, const TRect& drawable, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
-{
-    if (y < drawable.Top || y >= drawable.Bottom || !ClipRun(x0, x1, drawable.Left, drawable.Right)) return {};
-    Fill32(surface.Row(static_cast<int>(y)) + x0, static_cast<size_t>(x1 - x0 + 1), pixel);
-    return Rect(static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1 + 1), static_cast<int>(y + 1));
-}
-
-TRect VerticalRun(TSurface& surface, const TRect& drawable, int64_t x, int64_t y0, int64_t y1, uint32_t pixel)
-{
-    if (x < drawable.Left || x >= drawable.Right || !ClipRun(y0, y1, drawable.Top, drawable.Bottom)) return {};
-    for (int64_t y = y0; y <= y1; ++y) surface.Row(static_cast<int>(y))[x] = pixel;
-    return Rect(static_cast<int>(x), static_cast<int>(y0), static_cast<int>(x + 1), static_cast<int>(y1 + 1));
-}
 
 void Changed(HDC dc, const TRect& rect)
 {
     if (!rect.IsEmpty() && dc->OnChange) dc->OnChange(rect);
 }
 
+// Fills the device rectangle as far as it is drawable; returns what it filled.
+TRect FillDevice(HDC dc, const TRect& rect, uint32_t pixel)
+{
+    const TRect drawable = DrawableRect(dc);
+    const TRect area = Rect(std::max(rect.Left, drawable.Left), std::max(rect.Top, drawable.Top),
+                            std::min(rect.Right, drawable.Right), std::min(rect.Bottom, drawable.Bottom));
+    if (area.IsEmpty()) return {};
+    for (int y = area.Top; y < area.Bottom; ++y)
+        Fill32(dc->Surface->Row(y) + area.Left, static_cast<size_t>(area.Width()), pixel);
+    return area;
+}
+
+} // namespace
+
+TColor GdiGetPixel(HDC dc, int x, int y)
+{
+    const TRect drawable = DrawableRect(dc);
+    if (drawable.IsEmpty()) return CLR_INVALID;
+    const int64_t px = dc->Surface->PixelX(x), py = dc->Surface->PixelY(y);
+    if (px < drawable.Left || py < drawable.Top || px >= drawable.Right || py >= drawable.Bottom) return CLR_INVALID;
+    return RGBFromPixel(dc->Surface->Pixel(static_cast<int>(px), static_cast<int>(py)));
+}
+
+void GdiSetPixel(HDC dc, int x, int y, TColor color)
+{
+    if (!dc || !dc->Surface) return;
+    const TSurface& surface = *dc->Surface;
+    const int64_t left = surface.PixelX(x), top = surface.PixelY(y), side = surface.Stroke();
+    const TRect block = ClampedRect(left, top, left + side, top + side);
+    Changed(dc, FillDevice(dc, block, PixelFromRGB(ColorToRGB(color))));
+}
+
+namespace {
+
 } // namespace
 
 void GdiFrameRect(HDC dc, const TRect& rect)
 {
-    const TRect drawable = DrawableRect(dc);
-    if (rect.IsEmpty() || drawable.IsEmpty()) return;
+    if (!dc || !dc->Surface || rect.IsEmpty()) return;
+    // Four bands of the stroke's thickness inside the rectangle's device edges.
+    const TRect r = DeviceRect(*dc->Surface, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    const int64_t t = dc->Surface->Stroke();
     const uint32_t pixel = PixelFromRGB(ColorToRGB(dc->BrushColor));
-    TSurface& surface = *dc->Surface;
-    const int64_t left = rect.Left, top = rect.Top, right = int64_t{rect.Right} - 1, bottom = int64_t{rect.Bottom} - 1;
-    TRect touched = HorizontalRun(surface, drawable, top, left, right, pixel);
-    touched = UnionRect(touched, HorizontalRun(surface, drawable, bottom, left, right, pixel));
-    touched = UnionRect(touched, VerticalRun(surface, drawable, left, top, bottom, pixel));
-    touched = UnionRect(touched, VerticalRun(surface, drawable, right, top, bottom, pixel));
+    TRect touched = FillDevice(dc, ClampedRect(r.Left, r.Top, r.Right, std::min<int64_t>(r.Top + t, r.Bottom)), pixel);
+    for (const TRect& band : {ClampedRect(r.Left, std::max<int64_t>(int64_t{r.Bottom} - t, r.Top), r.Right, r.Bottom),
+                              ClampedRect(r.Left, r.Top, std::min<int64_t>(r.Left + t, r.Right), r.Bottom),
+                              ClampedRect(std::max<int64_t>(int64_t{r.Right} - t, r.Left), r.Top, r.Right, r.Bottom)})
+        touched = UnionRect(touched, FillDevice(dc, band, pixel));
     Changed(dc, touched);
 }
 
 void GdiFillRect(HDC dc, const TRect& rect)
 {
-    const TRect drawable = DrawableRect(dc);
-    const TRect area = Rect(std::max(rect.Left, drawable.Left), std::max(rect.Top, drawable.Top),
-                            std::min(rect.Right, drawable.Right), std::min(rect.Bottom, drawable.Bottom));
-    if (area.IsEmpty()) return;
-    const uint32_t pixel = PixelFromRGB(ColorToRGB(dc->BrushColor));
-    for (int y = area.Top; y < area.Bottom; ++y)
-        Fill32(dc->Surface->Row(y) + area.Left, static_cast<size_t>(area.Width()), pixel);
-    Changed(dc, area);
+    if (!dc || !dc->Surface) return;
+    const TRect area = DeviceRect(*dc->Surface, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    Changed(dc, FillDevice(dc, area, PixelFromRGB(ColorToRGB(dc->BrushColor))));
 }
 
 namespace {
@@ -235,11 +252,11 @@ struct LineAxis {
 
 } // namespace
 
-void GdiLineTo(HDC dc, int x, int y)
+namespace {
+
+// A line of single device pixels from `from` to (x, y), the end pixel left out.
+void DeviceLine(HDC dc, TPoint from, int x, int y)
 {
-    if (!dc) return;
-    const TPoint from = dc->PenPos;
-    dc->PenPos = Point(x, y);
     const TRect drawable = DrawableRect(dc);
     const int64_t dx = int64_t{x} - from.X, dy = int64_t{y} - from.Y;
     if (drawable.IsEmpty() || (dx == 0 && dy == 0)) return;
@@ -286,6 +303,41 @@ void GdiLineTo(HDC dc, int x, int y)
     const int64_t x0 = xMajor ? p0 : q0, x1 = xMajor ? p1 : q1, y0 = xMajor ? q0 : p0, y1 = xMajor ? q1 : p1;
     Changed(dc, Rect(static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),
                      static_cast<int>(std::max(x0, x1) + 1), static_cast<int>(std::max(y0, y1) + 1)));
+}
+
+} // namespace
+
+void GdiLineTo(HDC dc, int x, int y)
+{
+    if (!dc) return;
+    const TPoint from = dc->PenPos;
+    dc->PenPos = Point(x, y);
+    if (!dc->Surface) return;
+    const TSurface& surface = *dc->Surface;
+    if (surface.Ratio() == 1) return DeviceLine(dc, from, x, y);
+    if (from == Point(x, y)) return;
+
+    const int64_t t = surface.Stroke();
+    if (from.X == x || from.Y == y) {
+        // Across and along, a band over the logical pixels the line covers, the stroke thick.
+        const bool across = from.Y == y;
+        const int64_t a = across ? from.X : from.Y, b = across ? x : y;
+        const int64_t first = std::min(a, a < b ? b - 1 : b + 1), last = std::max(a, a < b ? b - 1 : b + 1);
+        const int64_t lo = across ? surface.PixelX(first) : surface.PixelY(first);
+        const int64_t hi = (across ? surface.PixelX(last) : surface.PixelY(last)) + t;
+        const int64_t side = across ? surface.PixelY(y) : surface.PixelX(x);
+        const TRect band = across ? ClampedRect(lo, side, hi, side + t) : ClampedRect(side, lo, side + t, hi);
+        Changed(dc, FillDevice(dc, band, PixelFromRGB(ColorToRGB(dc->PenColor))));
+        return;
+    }
+    // Slanted: the device line, repeated across its minor axis to the stroke's thickness.
+    const bool xMajor = std::abs(int64_t{x} - from.X) >= std::abs(int64_t{y} - from.Y);
+    const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    for (int64_t k = 0; k < t; ++k) {
+        const int64_t dx = xMajor ? 0 : k, dy = xMajor ? k : 0;
+        DeviceLine(dc, Point(clamp(surface.PixelX(from.X) + dx), clamp(surface.PixelY(from.Y) + dy)),
+                   clamp(surface.PixelX(x) + dx), clamp(surface.PixelY(y) + dy));
+    }
 }
 
 namespace {
@@ -356,24 +408,46 @@ void BlendRow(const uint32_t* in, uint32_t* out, size_t n, uint32_t a)
 
 } // namespace
 
-BOOL GdiAlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
-                   BLENDFUNCTION blend)
+namespace {
+
+// A logical rectangle given by corner and size, in the surface's device pixels.
+void ToDevice(const TSurface& surface, int64_t& x, int64_t& y, int64_t& width, int64_t& height)
+{
+    if (surface.Ratio() == 1) return;
+    const TRect r = DeviceRect(surface, x, y, x + width, y + height);
+    x = r.Left;
+    y = r.Top;
+    width = int64_t{r.Right} - r.Left;
+    height = int64_t{r.Bottom} - r.Top;
+}
+
+} // namespace
+
+BOOL GdiAlphaBlend(HDC dst, int logicalX, int logicalY, int logicalWidth, int logicalHeight, HDC src, int logicalSx,
+                   int logicalSy, int logicalSwidth, int logicalSheight, BLENDFUNCTION blend)
 {
     if (!dst || !src || !dst->Surface || !src->Surface) return false;
-    if (width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0 || blend.BlendOp != AC_SRC_OVER) return false;
+    if (logicalWidth <= 0 || logicalHeight <= 0 || logicalSwidth <= 0 || logicalSheight <= 0 ||
+        blend.BlendOp != AC_SRC_OVER)
+        return false;
+    int64_t x = logicalX, y = logicalY, width = logicalWidth, height = logicalHeight;
+    int64_t sx = logicalSx, sy = logicalSy, swidth = logicalSwidth, sheight = logicalSheight;
+    ToDevice(*dst->Surface, x, y, width, height);
+    ToDevice(*src->Surface, sx, sy, swidth, sheight);
+    if (width <= 0 || height <= 0) return true; // thinner than a device pixel
 
     // The source rectangle is kept inside the source surface; what remains is scaled to the whole destination.
     const TSurface& source = *src->Surface;
-    const int64_t sLeft = std::max(sx, 0), sTop = std::max(sy, 0);
-    const int64_t sRight = std::min<int64_t>(int64_t{sx} + swidth, source.Width());
-    const int64_t sBottom = std::min<int64_t>(int64_t{sy} + sheight, source.Height());
+    const int64_t sLeft = std::max<int64_t>(sx, 0), sTop = std::max<int64_t>(sy, 0);
+    const int64_t sRight = std::min<int64_t>(sx + swidth, source.Width());
+    const int64_t sBottom = std::min<int64_t>(sy + sheight, source.Height());
     if (sLeft >= sRight || sTop >= sBottom) return false;
     const int64_t sw = sRight - sLeft, sh = sBottom - sTop;
 
     const TRect drawable = DrawableRect(dst);
     const int64_t left = std::max<int64_t>(x, drawable.Left), top = std::max<int64_t>(y, drawable.Top);
-    const int64_t right = std::min<int64_t>(int64_t{x} + width, drawable.Right);
-    const int64_t bottom = std::min<int64_t>(int64_t{y} + height, drawable.Bottom);
+    const int64_t right = std::min<int64_t>(x + width, drawable.Right);
+    const int64_t bottom = std::min<int64_t>(y + height, drawable.Bottom);
     const uint32_t a = blend.SourceConstantAlpha;
     if (left >= right || top >= bottom || a == 0) return true;
 
@@ -394,13 +468,13 @@ BOOL GdiAlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx
     const bool scaledAcross = sw != width;
     std::vector<int> columns(scaledAcross ? n : 0);
     for (size_t i = 0; i < columns.size(); ++i)
-        columns[i] = static_cast<int>((2 * (left + static_cast<int64_t>(i) - x) + 1) * sw / (2 * int64_t{width}));
+        columns[i] = static_cast<int>((2 * (left + static_cast<int64_t>(i) - x) + 1) * sw / (2 * width));
     const int64_t firstColumn = left - x;
 
     TSurface& target = *dst->Surface;
     std::vector<uint32_t> gathered(scaledAcross ? n : 0);
     for (int64_t r = top; r < bottom; ++r) {
-        const uint32_t* in = sourceRow((2 * (r - y) + 1) * sh / (2 * int64_t{height}));
+        const uint32_t* in = sourceRow((2 * (r - y) + 1) * sh / (2 * height));
         uint32_t* out = target.Row(static_cast<int>(r)) + left;
         if (scaledAcross) {
             for (size_t i = 0; i < n; ++i) gathered[i] = in[columns[i]];

@@ -33,16 +33,21 @@ class TFont;
 
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 
+// Drawing calls take logical coordinates. On a surface of ratio 1 they are its pixels; at other ratios edges map
+// as TSurface::DeviceX/DeviceY say, a one-pixel line or dot is TSurface::Stroke() device pixels thick, text is
+// laid out at the font scaled by the ratio, and gradients and blends are computed per device pixel.
+
 // Everything a drawing call reads besides its arguments. A canvas owns one and keeps it current.
 struct TDeviceContext {
     TSurface* Surface = nullptr;
-    TRect Clip{0, 0, INT32_MAX, INT32_MAX}; // further limited by the surface's bounds
+    TRect Clip{0, 0, INT32_MAX, INT32_MAX}; // in device pixels, further limited by the surface's bounds
     TColor BrushColor = clWhite;
     TColor PenColor = clBlack;
     const TFont* Font = nullptr; // text is drawn in this font and its colour
     TPoint PenPos;
     int BkMode = OPAQUE;
-    // Told of every rectangle a drawing call may have changed (a window flushes it to the screen).
+    // Told of every rectangle, in device pixels, a drawing call may have changed (a window flushes it to the
+    // screen).
     std::function<void(const TRect&)> OnChange;
 };
 using HDC = TDeviceContext*;
@@ -70,8 +75,10 @@ enum : ULONG { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL
 BOOL GdiGradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
                      ULONG mode);
 
-// The rectangle of `dc`'s surface that drawing may touch.
+// The rectangle of `dc`'s surface that drawing may touch, in device pixels.
 TRect DrawableRect(HDC dc);
+// The device pixels of a logical rectangle, kept within 32 bits.
+TRect DeviceRect(const TSurface& surface, int64_t left, int64_t top, int64_t right, int64_t bottom);
 
 constexpr TColor CLR_INVALID = -1;
 

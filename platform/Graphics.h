@@ -80,7 +80,8 @@ public:
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
 };
 
-// An icon image: the largest, deepest entry of ICO data, held as premultiplied 0xAARRGGBB pixels.
+// An icon image: the largest, deepest entry of ICO data, held as premultiplied 0xAARRGGBB pixels. On a surface
+// with a device pixel ratio above 1 that entry, the closest to any larger size, is scaled to the device size.
 class TIcon : public TGraphic {
 public:
     bool Empty() const override { return FPixels.empty(); }
@@ -94,11 +95,16 @@ public:
     void LoadFromData(const std::vector<uint8_t>& ico);
     const std::vector<uint8_t>& Data() const { return FData; }
     const std::vector<uint32_t>& Pixels() const { return FPixels; }
+    // The premultiplied pixels drawn at a device size.
+    const std::vector<uint32_t>& PixelsAt(int width, int height) const;
 
 private:
     int FWidth = 0, FHeight = 0;
     std::vector<uint32_t> FPixels;
     std::vector<uint8_t> FData; // the ICO bytes it was loaded from
+    // The last device size drawn and its pixels.
+    mutable int FScaledWidth = 0, FScaledHeight = 0;
+    mutable std::vector<uint32_t> FScaled;
 };
 
 class EInvalidGraphic : public Exception {
@@ -168,12 +174,15 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
-    int Width() const { return FSurface.Width(); }
-    int Height() const { return FSurface.Height(); }
+    // In logical pixels; the surface holds them at the bitmap's device pixel ratio.
+    int Width() const { return FSurface.LogicalWidth(); }
+    int Height() const { return FSurface.LogicalHeight(); }
     // Keep the pixels the sizes share; new ones start white. Huge sizes raise EOutOfResources.
-    void SetWidth(int width) { FSurface.SetSize(width, FSurface.Height()); }
-    void SetHeight(int height) { FSurface.SetSize(FSurface.Width(), height); }
+    void SetWidth(int width) { FSurface.SetSize(width, FSurface.LogicalHeight()); }
+    void SetHeight(int height) { FSurface.SetSize(FSurface.LogicalWidth(), height); }
     void SetSize(int width, int height) { FSurface.SetSize(width, height); }
+    double DevicePixelRatio() const { return FSurface.Ratio(); }
+    void SetDevicePixelRatio(double ratio) { FSurface.SetRatio(ratio); }
     TCanvas* Canvas() { return &FCanvas; }
     TSurface& Surface() { return FSurface; }
     const TSurface& Surface() const { return FSurface; }

@@ -275,15 +275,25 @@ bool UpdateLayeredWindow(HWND window, HDC, const TPoint* position, const TSize* 
     QImage content = helper->Content;
     if (source) {
         const TSurface& from = *source->Surface;
-        const TPoint origin = sourcePoint ? *sourcePoint : TPoint{};
+        const TPoint logicalOrigin = sourcePoint ? *sourcePoint : TPoint{};
+        // The window shows the source's device pixels: at a ratio above 1 it is sharp on a screen of that ratio.
+        TPoint origin = logicalOrigin;
+        int64_t cx = newSize.cx, cy = newSize.cy;
+        if (from.Ratio() != 1) {
+            const TRect device = DeviceRect(from, origin.X, origin.Y, origin.X + cx, origin.Y + cy);
+            origin = {device.Left, device.Top};
+            cx = int64_t{device.Right} - device.Left;
+            cy = int64_t{device.Bottom} - device.Top;
+        }
+        if (cx > TSurface::MaxSide || cy > TSurface::MaxSide || cx * cy > TSurface::MaxArea) return false;
         // Only the part of the requested rectangle that lies on the source surface is read.
         const int64_t left = std::max<int64_t>(origin.X, 0);
-        const int64_t right = std::min<int64_t>(int64_t{origin.X} + newSize.cx, from.Width());
+        const int64_t right = std::min<int64_t>(int64_t{origin.X} + cx, from.Width());
         const int64_t top = std::max<int64_t>(origin.Y, 0);
-        const int64_t bottom = std::min<int64_t>(int64_t{origin.Y} + newSize.cy, from.Height());
+        const int64_t bottom = std::min<int64_t>(int64_t{origin.Y} + cy, from.Height());
         // The pixels live in a buffer kept across updates, so an update every tick does not allocate (and fault
         // in fresh pages) every tick. The first holds four times its area, as much as a host window holds.
-        const int64_t area = int64_t{newSize.cx} * newSize.cy;
+        const int64_t area = cx * cy;
         const auto held = static_cast<int64_t>(helper->Pixels.get_deleter().Capacity);
         TPixels grown;
         if (area > held) {
@@ -294,16 +304,16 @@ bool UpdateLayeredWindow(HWND window, HDC, const TPoint* position, const TSize* 
             }
         }
         uint32_t* pixels = grown ? grown.get() : helper->Pixels.get();
-        const bool covered = left == origin.X && top == origin.Y && right - left == newSize.cx &&
-                             bottom - top == newSize.cy;
+        const bool covered = left == origin.X && top == origin.Y && right - left == cx && bottom - top == cy;
         if (!covered) std::fill_n(pixels, area, 0u);
         for (int64_t row = top; row < bottom && left < right; ++row)
-            std::memcpy(pixels + (row - origin.Y) * newSize.cx + (left - origin.X), from.Row(static_cast<int>(row)) + left,
+            std::memcpy(pixels + (row - origin.Y) * cx + (left - origin.X), from.Row(static_cast<int>(row)) + left,
                         static_cast<size_t>(right - left) * 4);
         if (grown) helper->Pixels = std::move(grown);
-        content = area ? QImage(reinterpret_cast<uchar*>(pixels), newSize.cx, newSize.cy, newSize.cx * 4,
-                                QImage::Format_ARGB32_Premultiplied)
+        content = area ? QImage(reinterpret_cast<uchar*>(pixels), static_cast<int>(cx), static_cast<int>(cy),
+                                static_cast<int>(cx * 4), QImage::Format_ARGB32_Premultiplied)
                        : QImage();
+        content.setDevicePixelRatio(from.Ratio());
     }
 
     helper->Rect = *rect;

@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -108,13 +109,49 @@ void TIcon::LoadFromData(const std::vector<uint8_t>& ico)
     FPixels = std::move(pixels);
     FWidth = image.width();
     FHeight = image.height();
+    FScaled.clear();
+    FScaledWidth = FScaledHeight = 0;
+}
+
+const std::vector<uint32_t>& TIcon::PixelsAt(int width, int height) const
+{
+    if (width == FWidth && height == FHeight) return FPixels;
+    if (width == FScaledWidth && height == FScaledHeight) return FScaled;
+    FScaled.clear();
+    FScaledWidth = FScaledHeight = 0;
+    if (Empty() || width <= 0 || height <= 0 || width > TSurface::MaxSide || height > TSurface::MaxSide) return FScaled;
+    const QImage image(reinterpret_cast<const uchar*>(FPixels.data()), FWidth, FHeight, FWidth * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+    // Whole multiples stay crisp; other factors are filtered.
+    const bool whole = width % FWidth == 0 && height % FHeight == 0;
+    QImage scaled = image.scaled(width, height, Qt::IgnoreAspectRatio,
+                                 whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+    scaled.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (scaled.width() != width || scaled.height() != height) return FScaled; // out of memory
+    FScaled.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(FScaled.data() + static_cast<size_t>(y) * static_cast<size_t>(width), scaled.constScanLine(y),
+                    static_cast<size_t>(width) * sizeof(uint32_t));
+    FScaledWidth = width;
+    FScaledHeight = height;
+    return FScaled;
 }
 
 void TIcon::Draw(TCanvas* canvas, int x, int y) const
 {
     if (!canvas || Empty()) return;
     const HDC dc = canvas->Handle();
-    const TRect changed = BlendPremultiplied(dc, x, y, FPixels.data(), FWidth, FHeight);
+    const TSurface* surface = dc->Surface;
+    TRect changed;
+    if (!surface || surface->Ratio() == 1) {
+        changed = BlendPremultiplied(dc, x, y, FPixels.data(), FWidth, FHeight);
+    } else {
+        const int width = static_cast<int>(std::lround(FWidth * surface->Ratio()));
+        const int height = static_cast<int>(std::lround(FHeight * surface->Ratio()));
+        const std::vector<uint32_t>& pixels = PixelsAt(width, height);
+        if (!pixels.empty())
+            changed = BlendPremultiplied(dc, surface->DeviceX(x), surface->DeviceY(y), pixels.data(), width, height);
+    }
     if (!changed.IsEmpty() && dc->OnChange) dc->OnChange(changed);
 }
 
@@ -131,6 +168,8 @@ void TIcon::Assign(const TPersistent* source)
         FWidth = FHeight = 0;
         FPixels.clear();
         FData.clear();
+        FScaled.clear();
+        FScaledWidth = FScaledHeight = 0;
         return;
     }
     const auto* icon = dynamic_cast<const TIcon*>(source);
@@ -140,6 +179,8 @@ void TIcon::Assign(const TPersistent* source)
     FHeight = icon->FHeight;
     FPixels = icon->FPixels;
     FData = icon->FData;
+    FScaled.clear();
+    FScaledWidth = FScaledHeight = 0;
 }
 
 void TPicture::Assign(const TPersistent* source)

@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -193,12 +194,61 @@ TSurface::TSurface(int width, int height, uint32_t fill)
     SetSize(width, height, fill);
 }
 
+namespace {
+
+// Halves round up, as Qt rounds device geometry.
+int64_t RoundToDevice(double v)
+{
+    return static_cast<int64_t>(std::floor(v + 0.5));
+}
+
+} // namespace
+
 void TSurface::SetSize(int width, int height, uint32_t fill)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    const auto device = [this](int logical) {
+        return FRatio == 1 ? int64_t{logical} : RoundToDevice(logical * FRatio);
+    };
+    const int64_t w = device(width), h = device(height);
+    if (w > MaxSide || h > MaxSide || w * h > MaxArea) throw EOutOfResources();
+    Resize(static_cast<int>(w), static_cast<int>(h), fill);
+    FLogicalWidth = width;
+    FLogicalHeight = height;
+}
+
+void TSurface::SetRatio(double ratio, uint32_t fill)
+{
+    ratio = std::isnan(ratio) ? 1 : std::clamp(ratio, 1.0, MaxRatio);
+    if (ratio == FRatio) return;
+    const double previous = FRatio;
+    FRatio = ratio;
+    try {
+        SetSize(FLogicalWidth, FLogicalHeight, fill);
+    } catch (...) {
+        FRatio = previous;
+        throw;
+    }
+    FStroke = static_cast<int>(std::max<int64_t>(1, RoundToDevice(ratio)));
+}
+
+int64_t TSurface::MapEdge(int64_t v, int logical, int device) const
+{
+    if (FRatio == 1) return v;
+    return 2 * v <= logical ? RoundToDevice(static_cast<double>(v) * FRatio)
+                            : device - RoundToDevice(static_cast<double>(logical - v) * FRatio);
+}
+
+int64_t TSurface::MapPixel(int64_t v, int logical, int device) const
+{
+    if (FRatio == 1) return v;
+    return 2 * v + 1 <= logical ? MapEdge(v, logical, device) : MapEdge(v + 1, logical, device) - FStroke;
+}
+
+void TSurface::Resize(int width, int height, uint32_t fill)
+{
     if (width == FWidth && height == FHeight) return;
-    if (width > MaxSide || height > MaxSide || int64_t{width} * height > MaxArea) throw EOutOfResources();
 
     const int keepWidth = std::min(width, FWidth);
     const int keepHeight = std::min(height, FHeight);

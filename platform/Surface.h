@@ -1,5 +1,5 @@
 #pragma once
-// A 32-bit pixel surface: rows of 0xFFRRGGBB words, top row first.
+// A 32-bit pixel surface: rows of 0xFFRRGGBB words, top row first, for a logical size at a device pixel ratio.
 
 #include "Colors.h"
 
@@ -22,15 +22,34 @@ public:
     static constexpr int MaxSide = 32767;
     static constexpr int64_t MaxArea = int64_t{1} << 27;
 
+    static constexpr double MaxRatio = 8;
+
     TSurface() = default;
     TSurface(int width, int height, uint32_t fill = 0xFFFFFFFF);
 
-    // Keeps the pixels the old and new sizes share; new pixels get `fill`. Negative sizes count as 0.
+    // A size in logical pixels at the current ratio: the rows hold round(width * ratio) by round(height * ratio)
+    // device pixels. Keeps the pixels the old and new sizes share; new pixels get `fill`. Negative sizes count
+    // as 0.
     void SetSize(int width, int height, uint32_t fill = 0xFFFFFFFF);
+    // Device pixels per logical pixel, 1 to MaxRatio (others are clamped; 1 for NaN). The logical size stays.
+    void SetRatio(double ratio, uint32_t fill = 0xFFFFFFFF);
     void Fill(uint32_t pixel);
 
+    // In device pixels: the rows as stored.
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
+    double Ratio() const { return FRatio; }
+    int LogicalWidth() const { return FLogicalWidth; }
+    int LogicalHeight() const { return FLogicalHeight; }
+
+    // Where a logical edge lies in device pixels. Each edge maps from the nearer side of the surface, so equal
+    // logical distances from either side stay equal: a frame is as thick on the right as on the left.
+    int64_t DeviceX(int64_t x) const { return MapEdge(x, FLogicalWidth, FWidth); }
+    int64_t DeviceY(int64_t y) const { return MapEdge(y, FLogicalHeight, FHeight); }
+    // The first device pixel of a one-pixel logical line or dot, which is Stroke() device pixels thick.
+    int64_t PixelX(int64_t x) const { return MapPixel(x, FLogicalWidth, FWidth); }
+    int64_t PixelY(int64_t y) const { return MapPixel(y, FLogicalHeight, FHeight); }
+    int Stroke() const { return FStroke; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < FWidth && y < FHeight; }
     uint32_t* Row(int y) { return FPixels.get() + static_cast<ptrdiff_t>(y) * FWidth; }
     const uint32_t* Row(int y) const { return FPixels.get() + static_cast<ptrdiff_t>(y) * FWidth; }
@@ -38,8 +57,16 @@ public:
     void SetPixel(int x, int y, uint32_t pixel) { Row(y)[x] = pixel; }
 
 private:
+    void Resize(int width, int height, uint32_t fill); // device pixels
+    int64_t MapEdge(int64_t v, int logical, int device) const;
+    int64_t MapPixel(int64_t v, int logical, int device) const;
+
     int FWidth = 0;
     int FHeight = 0;
+    int FLogicalWidth = 0;
+    int FLogicalHeight = 0;
+    double FRatio = 1;
+    int FStroke = 1;
     TPixels FPixels;
 };
 

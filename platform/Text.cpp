@@ -315,15 +315,30 @@ int SetBkMode(HDC dc, int mode)
 
 namespace {
 
-int MeasureText(const TFont& font, std::string_view text, UINT format, TRect& rect)
+// The font's height in device pixels: text at ratio r is laid out at r times the size, not scaled afterwards.
+int DeviceFontHeight(int height, double ratio)
+{
+    if (ratio == 1) return height;
+    const double scaled = std::round((height ? height : kDefaultHeight) * ratio);
+    return static_cast<int>(std::clamp(scaled, double{-kMaxPixelSize}, double{kMaxPixelSize}));
+}
+
+// A device length in logical pixels, rounded up so that the text fits.
+int64_t LogicalLength(int64_t device, double ratio)
+{
+    return ratio == 1 ? device : static_cast<int64_t>(std::ceil(static_cast<double>(device) / ratio - 1e-9));
+}
+
+int MeasureText(const TFont& font, std::string_view text, UINT format, TRect& rect, double ratio)
 {
     if (!qGuiApp) throw Exception("DrawTextA: text needs the application object");
-    const TextKeyView key{font.Name(), text, font.Height(), font.Style(), 0, 0, 0, 0, {}};
+    const TextKeyView key{font.Name(), text, DeviceFontHeight(font.Height(), ratio), font.Style(), 0, 0, 0, 0, {}};
     const int layout = Qt::TextSingleLine | ((format & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
     const QSize size = QFontMetrics(MakeFont(key)).size(layout, SingleLine(text));
-    rect.Right = static_cast<int>(std::min<int64_t>(int64_t{rect.Left} + size.width(), INT32_MAX));
-    rect.Bottom = static_cast<int>(std::min<int64_t>(int64_t{rect.Top} + size.height(), INT32_MAX));
-    return size.height();
+    const int64_t width = LogicalLength(size.width(), ratio), height = LogicalLength(size.height(), ratio);
+    rect.Right = static_cast<int>(std::min<int64_t>(int64_t{rect.Left} + width, INT32_MAX));
+    rect.Bottom = static_cast<int>(std::min<int64_t>(int64_t{rect.Top} + height, INT32_MAX));
+    return static_cast<int>(height);
 }
 
 } // namespace
@@ -334,23 +349,25 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
     const size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
     static const TFont defaultFont;
     const TFont& font = dc->Font ? *dc->Font : defaultFont;
-    if (format & DT_CALCRECT) return MeasureText(font, std::string_view(text, size), format, *rect);
+    const double ratio = dc->Surface ? dc->Surface->Ratio() : 1;
+    if (format & DT_CALCRECT) return MeasureText(font, std::string_view(text, size), format, *rect, ratio);
     if (size == 0) return 0;
     if (!qGuiApp) throw Exception("DrawTextA: text needs the application object");
 
     const TRect drawable = DrawableRect(dc);
-    const int64_t left = rect->Left, top = rect->Top;
-    const int64_t width = int64_t{rect->Right} - left, height = int64_t{rect->Bottom} - top;
+    const TRect area = dc->Surface ? DeviceRect(*dc->Surface, rect->Left, rect->Top, rect->Right, rect->Bottom) : *rect;
+    const int64_t left = area.Left, top = area.Top;
+    const int64_t width = int64_t{area.Right} - left, height = int64_t{area.Bottom} - top;
     Span visible{drawable.Left - left, drawable.Top - top, drawable.Right - left, drawable.Bottom - top};
     if (!(format & DT_NOCLIP)) visible = visible.Intersect({0, 0, width, height});
     if (visible.IsEmpty()) visible = {}; // one entry for every hidden placement
-    const TextKeyView key{font.Name(), std::string_view(text, size), font.Height(), font.Style(),
-                          ColorToRGB(font.Color()), format & kLayoutFlags, width, height, visible};
+    const TextKeyView key{font.Name(), std::string_view(text, size), DeviceFontHeight(font.Height(), ratio),
+                          font.Style(), ColorToRGB(font.Color()), format & kLayoutFlags, width, height, visible};
 
     TRect changed;
     if (dc->BkMode == OPAQUE) {
-        changed = Rect(std::max(rect->Left, drawable.Left), std::max(rect->Top, drawable.Top),
-                       std::min(rect->Right, drawable.Right), std::min(rect->Bottom, drawable.Bottom));
+        changed = Rect(std::max(area.Left, drawable.Left), std::max(area.Top, drawable.Top),
+                       std::min(area.Right, drawable.Right), std::min(area.Bottom, drawable.Bottom));
         if (!changed.IsEmpty()) {
             const uint32_t pixel = PixelFromRGB(ColorToRGB(dc->BrushColor));
             for (int y = changed.Top; y < changed.Bottom; ++y)
@@ -367,5 +384,5 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
         lineHeight = rendered.LineHeight;
     }
     if (!changed.IsEmpty() && dc->OnChange) dc->OnChange(changed);
-    return lineHeight;
+    return static_cast<int>(LogicalLength(lineHeight, ratio));
 }
