@@ -134,7 +134,7 @@ void CheckPicture(benchmark::State& state, const uint32_t* pixels, int width, in
     else if (InkPixels(pixels, width, height, stride) < 20) state.SkipWithError("no caption was drawn");
 }
 
-void Paint(benchmark::State& state, TLustrel::EButtonState look, bool withIcon, bool cold)
+void Paint(benchmark::State& state, TLustrel::EButtonState look, bool withIcon, bool cold, double ratio = 1)
 {
     const auto button = MakeButton(look, withIcon);
     if (button->State() != look) {
@@ -143,6 +143,7 @@ void Paint(benchmark::State& state, TLustrel::EButtonState look, bool withIcon, 
     }
     const int width = button->Width(), height = button->Height();
     TBitmap bitmap;
+    bitmap.SetDevicePixelRatio(ratio);
     bitmap.SetSize(width, height);
     TCanvas* canvas = bitmap.Canvas();
     canvas->SetFont(button->Font());
@@ -152,13 +153,16 @@ void Paint(benchmark::State& state, TLustrel::EButtonState look, bool withIcon, 
         benchmark::DoNotOptimize(bitmap.Surface().Row(0));
         benchmark::ClobberMemory();
     }
-    CheckPicture(state, bitmap.Surface().Row(0), width, height, width, kBlue[look].Frame);
+    const TSurface& surface = bitmap.Surface();
+    CheckPicture(state, surface.Row(0), surface.Width(), surface.Height(), surface.Width(), kBlue[look].Frame);
 }
 
 void BM_Paint(benchmark::State& state, TLustrel::EButtonState look) { Paint(state, look, false, false); }
 void BM_PaintIcon(benchmark::State& state) { Paint(state, TLustrel::bsNormal, true, false); }
 // Every paint renders its caption anew: what a caption costs before the text cache holds it.
 void BM_PaintUncached(benchmark::State& state) { Paint(state, TLustrel::bsNormal, false, true); }
+// The same button on a screen of 1, 1.5 and 2 device pixels per logical pixel.
+void BM_PaintRatio(benchmark::State& state, double ratio) { Paint(state, TLustrel::bsNormal, false, false, ratio); }
 
 // The same look with plain QPainter calls, prepared once and drawn at any size.
 class QtLook {
@@ -318,6 +322,9 @@ BENCHMARK_CAPTURE(BM_Paint, Disabled, TLustrel::bsDisabled)->Apply(Repeat);
 BENCHMARK_CAPTURE(BM_Paint, Focused, TLustrel::bsFocused)->Apply(Repeat);
 BENCHMARK(BM_PaintIcon)->Apply(Repeat);
 BENCHMARK(BM_PaintUncached)->Apply(Repeat);
+BENCHMARK_CAPTURE(BM_PaintRatio, One, 1.0)->Apply(Repeat);
+BENCHMARK_CAPTURE(BM_PaintRatio, OneAndAHalf, 1.5)->Apply(Repeat);
+BENCHMARK_CAPTURE(BM_PaintRatio, Two, 2.0)->Apply(Repeat);
 BENCHMARK_CAPTURE(BM_QtPaint, Normal, TLustrel::bsNormal)->Apply(Repeat);
 BENCHMARK_CAPTURE(BM_QtPaint, Hover, TLustrel::bsHover)->Apply(Repeat);
 BENCHMARK_CAPTURE(BM_QtPaint, Down, TLustrel::bsDown)->Apply(Repeat);

@@ -96,6 +96,8 @@ states = ("Normal", "Hover", "Down", "Disabled", "Focused")
 rows = [(f"{s} 97x25", ("Paint", s), ("QtPaint", s), 0.3) for s in states]
 rows.append(("icon 161x49", ("PaintIcon", ""), ("QtPaintIcon", ""), None))
 rows.append(("Normal 97x25, text cache cleared", ("PaintUncached", ""), ("QtPaint", "Normal"), None))
+rows.append(("Normal 97x25 at ratio 1.5 / ratio 1", ("PaintRatio", "OneAndAHalf"), ("PaintRatio", "One"), None))
+rows.append(("Normal 97x25 at ratio 2 / ratio 1", ("PaintRatio", "Two"), ("PaintRatio", "One"), 4.5))
 rows.append(("shadow tick 97x25", ("Shadow", ""), ("QtShadow", ""), 0.5))
 rows.append(("shadow tick, icon 161x49", ("ShadowIcon", ""), ("QtShadowIcon", ""), 0.5))
 
@@ -103,8 +105,8 @@ def cell(key):
     st = stats.get(key, {})
     return f"{st['median']:.0f} ({st.get('cv', 0) * 100:.0f}%)" if "median" in st else "-"
 
-print("\nbutton paint: median real time in ns (coefficient of variation over the repetitions)")
-print(f"{'':34}{'Lustrel':>16}{'QPainter':>16}{'ratio':>8}  target")
+print("\nbutton paint: median real time in ns (coefficient of variation over the repetitions); the baseline is QPainter,\nor the same paint at ratio 1")
+print(f"{'':34}{'Lustrel':>16}{'baseline':>16}{'ratio':>8}  target")
 missed = 0
 for label, paint, qt, target in rows:
     a, b = stats.get(paint, {}).get("median"), stats.get(qt, {}).get("median")
