@@ -1,21 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need. Idempotent: apt runs only for what is missing.
+# Installs the Debian packages that one command needs. Idempotent: apt runs only for what is missing.
+#   scripts/install-deps.sh demo        scripts/demo.sh: the build, and a private X session when there is no display
+#   scripts/install-deps.sh pictures    scripts/make-pictures.sh: the build and the pictures' font
+#   scripts/install-deps.sh bench       bench/run.sh: the build and Google Benchmark
+#   scripts/install-deps.sh test        scripts/test.sh: everything (the default)
+#   scripts/install-deps.sh --installed PACKAGE...   exits 0 when every one is installed; installs nothing
 set -euo pipefail
 
-packages=(
-    cmake make g++ ccache pkg-config
-    qt6-base-dev libgl-dev libxcb1-dev
-    libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core
-    weston qt6-wayland python3-xlib
-    dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-    qt6-tools-dev
-)
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+if [ "${1:-}" = --installed ]; then
+    shift
+    [ $# -gt 0 ] || { echo "usage: $0 --installed PACKAGE..." >&2; exit 2; }
+    for p in "$@"; do installed "$p" || exit 1; done
+    exit 0
+fi
+
+build=(cmake make g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev)
+# A private X server with a window manager and a compositor, input and screenshots, and a font for the captions.
+session=(xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core)
+
+case "${1:-test}" in
+demo) packages=("${build[@]}" "${session[@]}") ;;
+pictures) packages=("${build[@]}" fonts-dejavu-core) ;;
+bench) packages=("${build[@]}" libbenchmark-dev) ;;
+test)
+    packages=(
+        "${build[@]}" "${session[@]}"
+        libgtest-dev libbenchmark-dev
+        clang libclang-rt-14-dev
+        weston qt6-wayland python3-xlib
+        dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+        qt6-tools-dev
+    )
+    ;;
+*)
+    echo "usage: $0 [demo|pictures|bench|test] | --installed PACKAGE..." >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

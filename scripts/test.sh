@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (clang), which also runs each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -11,7 +11,9 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 echo "== release build (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUSTREL_WERROR=ON "${launcher[@]}" >/dev/null
+# demo.sh and make-pictures.sh share build/ and may have left the tests and benchmarks out of it.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUSTREL_WERROR=ON -DLUSTREL_BUILD_TESTS=ON \
+    -DLUSTREL_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -5,6 +5,7 @@
 #   xsession_start || exit 1      exports DISPLAY; the reason for a failure goes to standard error
 #   "$program" & xsession_track $!
 #   xsession_find_window '^Title$' || ...   sets wid
+#   xsession_find_program_window $pid || ... sets wid, whatever the window's title
 #   xsession_start_compositor || ...        picom, once the program's window is managed
 # Every process handed to xsession_track is ended by xsession_stop, the latest first.
 
@@ -78,6 +79,28 @@ xsession_find_window() {
     for _ in $(seq 40); do
         wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
         [ -n "$wid" ] && return 0
+        xsession_nudge
+        sleep 0.5
+    done
+    return 1
+}
+
+# The first visible normal window of process $1, within 20 s, nudging openbox while waiting; sets wid. Fails
+# at once when the process has ended or shows a dialog instead (a start-up error's message box).
+xsession_find_program_window() {
+    local _ window type dialog
+    for _ in $(seq 40); do
+        dialog=0
+        for window in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+            type=$(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
+            # A dialog lists NORMAL too, after its own type.
+            case $type in
+            *_NET_WM_WINDOW_TYPE_DIALOG*) dialog=1 ;;
+            *_NET_WM_WINDOW_TYPE_NORMAL*) wid=$window; return 0 ;;
+            esac
+        done
+        [ "$dialog" = 1 ] && return 1
+        kill -0 "$1" 2>/dev/null || return 1
         xsession_nudge
         sleep 0.5
     done
