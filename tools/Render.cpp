@@ -5,8 +5,10 @@
 #include "Resources.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QWidget>
 #include <QString>
@@ -219,6 +221,23 @@ std::vector<Frame> ShadowFrames(std::string_view description, const std::string&
     return frames;
 }
 
+QImage RenderWindow(std::string_view description)
+{
+    RegisterClass(TLustrel::ComponentClass());
+    TManualClock clock; // before the form: its timers never tick while the picture is taken
+    TDescribedForm form(description);
+    form.Show();
+    QWidget* window = form.Widget();
+    // Activation arrives from the platform as an event, and the focus with it.
+    for (int round = 0; round < 100 && !window->isActiveWindow(); ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!window->isActiveWindow()) throw Exception("the form's window did not become active");
+    QCoreApplication::processEvents();
+    QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    form.Hide();
+    return image;
+}
+
 QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background)
 {
     constexpr int gap = 8;
@@ -264,8 +283,10 @@ namespace {
 const char kUsage[] =
     "usage: lustrel-render (--form FILE | --demo) --button NAME\n"
     "                      [--state normal|hover|down|disabled|focused|all] [--size WxH]\n"
-    "                      [--hover-frames | --shadow-frames] -o OUT.png\n"
-    "One look of the button as a PNG of its size; 'all' and the frame options give a labelled contact sheet.\n";
+    "                      [--hover-frames | --shadow-frames [--ticks K,K,...]] -o OUT.png\n"
+    "       lustrel-render (--form FILE | --demo) --window -o OUT.png\n"
+    "One look of the button as a PNG of its size; 'all' and the frame options give a labelled contact sheet\n"
+    "(--ticks keeps only the ticks listed, 1 to 19 in ascending order). --window gives the whole form as it opens.\n";
 
 struct ArgumentError {
     std::string Message;
@@ -279,6 +300,8 @@ struct Options {
     QSize Size;
     bool HoverFrames = false;
     bool ShadowFrames = false;
+    std::vector<int> Ticks; // empty: every tick
+    bool Window = false;
     std::string Output;
 };
 
@@ -291,6 +314,22 @@ QSize ParseSize(const std::string& text)
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         throw ArgumentError{"--size " + text + ": each side must be 1.." + std::to_string(kMaxSide)};
     return QSize(width, height);
+}
+
+std::vector<int> ParseTicks(const std::string& text)
+{
+    static const std::regex form(R"(\d{1,2}(,\d{1,2})*)");
+    if (!std::regex_match(text, form)) throw ArgumentError{"--ticks " + text + ": tick numbers expected, e.g. 1,10,19"};
+    std::vector<int> ticks;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find(',', start), text.size());
+        const int tick = std::stoi(text.substr(start, end - start));
+        if (tick < 1 || tick > kTicks || (!ticks.empty() && tick <= ticks.back()))
+            throw ArgumentError{"--ticks " + text + ": ticks 1.." + std::to_string(kTicks) + " in ascending order"};
+        ticks.push_back(tick);
+        start = end + 1;
+    }
+    return ticks;
 }
 
 void CheckScale(const std::string& text)
@@ -320,12 +359,21 @@ Options Parse(const std::vector<std::string>& arguments)
         else if (name == "--scale") CheckScale(value());
         else if (name == "--hover-frames") options.HoverFrames = true;
         else if (name == "--shadow-frames") options.ShadowFrames = true;
+        else if (name == "--ticks") options.Ticks = ParseTicks(value());
+        else if (name == "--window") options.Window = true;
         else if (name == "-o") options.Output = value();
         else throw ArgumentError{"unknown argument " + name};
     }
     if (options.Demo == seen.contains("--form")) throw ArgumentError{"give one of --form FILE and --demo"};
-    if (options.Button.empty()) throw ArgumentError{"--button NAME is required"};
     if (options.Output.empty()) throw ArgumentError{"-o OUT.png is required"};
+    if (options.Window) {
+        for (const char* other : {"--button", "--state", "--size", "--hover-frames", "--shadow-frames", "--ticks"})
+            if (seen.contains(other)) throw ArgumentError{std::string(other) + " does not go with --window"};
+        return options;
+    }
+    if (options.Button.empty()) throw ArgumentError{"--button NAME is required"};
+    if (seen.contains("--ticks") && !options.HoverFrames && !options.ShadowFrames)
+        throw ArgumentError{"--ticks goes only with --hover-frames or --shadow-frames"};
     if (options.HoverFrames && options.ShadowFrames)
         throw ArgumentError{"--hover-frames and --shadow-frames do not go together"};
     if ((options.HoverFrames || options.ShadowFrames) && options.State)
@@ -335,14 +383,26 @@ Options Parse(const std::vector<std::string>& arguments)
     return options;
 }
 
+// Frame k is the one after tick k.
+std::vector<Frame> KeepTicks(std::vector<Frame> frames, const std::vector<int>& ticks)
+{
+    if (ticks.empty()) return frames;
+    std::vector<Frame> kept;
+    for (int tick : ticks) kept.push_back(std::move(frames.at(size_t(tick) - 1)));
+    return kept;
+}
+
 QImage Render(const Options& options, std::string_view description)
 {
+    if (options.Window) return RenderWindow(description);
     if (options.HoverFrames) {
-        const std::vector<Frame> frames = HoverFrames(description, options.Button, options.Size);
+        const std::vector<Frame> frames =
+            KeepTicks(HoverFrames(description, options.Button, options.Size), options.Ticks);
         return ContactSheet(frames, Stage(description, options.Button, options.Size).FormPixel());
     }
     if (options.ShadowFrames) {
-        const std::vector<Frame> frames = ShadowFrames(description, options.Button, options.Size);
+        const std::vector<Frame> frames =
+            KeepTicks(ShadowFrames(description, options.Button, options.Size), options.Ticks);
         return ContactSheet(frames, Stage(description, options.Button, options.Size).FormPixel());
     }
     if (options.State == "all") {

@@ -69,6 +69,9 @@ std::vector<Frame> HoverFrames(std::string_view description, const std::string& 
 // The shadow window after each of the 19 ticks after a Space click, composed over the form colour with its
 // opacity as a compositor shows it.
 std::vector<Frame> ShadowFrames(std::string_view description, const std::string& buttonName, QSize size = {});
+// The form's client area as the program first shows it, every control painted by itself and the focus on the
+// first tab stop; no frame, no time passes.
+QImage RenderWindow(std::string_view description);
 // Frames side by side, each centred in a cell of the largest frame's size under its label.
 QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background);
 

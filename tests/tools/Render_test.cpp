@@ -2,12 +2,14 @@
 #include "Resources.h"
 
 #include <QDir>
+#include <QRegion>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,6 +161,12 @@ TEST(Render, ProgramRefusesBadInputWithOneMessageAndNoFile)
         {{"--demo", "--button", "Lustrel1", "--scale", "2"}, "not supported yet", true},
         {{"--demo", "--button", "Lustrel1", "--state", "pressed"}, "--state pressed", true},
         {{"--demo", "--button", "Lustrel1", "--state", "all", "--hover-frames"}, "--state", true},
+        {{"--demo", "--button", "Lustrel1", "--hover-frames", "--ticks", "5,3"}, "--ticks 5,3", true},
+        {{"--demo", "--button", "Lustrel1", "--shadow-frames", "--ticks", "0,19"}, "--ticks 0,19", true},
+        {{"--demo", "--button", "Lustrel1", "--shadow-frames", "--ticks", "1,20"}, "--ticks 1,20", true},
+        {{"--demo", "--button", "Lustrel1", "--ticks", "2"}, "--ticks goes only with", true},
+        {{"--demo", "--window", "--button", "Lustrel1"}, "--button does not go with --window", true},
+        {{"--form", "%D/broken.form", "--window"}, "Lustrel1.NormalGradient.StoredString, line 3", false},
     };
     for (const ErrorRow& row : rows) {
         QStringList arguments;
@@ -187,6 +195,62 @@ TEST(Render, ProgramWritesAContactSheetOfEveryLook)
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const QImage sheet(dir.filePath("all.png"));
     EXPECT_EQ(sheet.width(), 5 * (161 + 8)) << "five cells of the 161x49 button";
+}
+
+TEST(Render, ProgramKeepsOnlyTheTicksListed)
+{
+    const std::string form = DemoForm();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess process;
+    process.start(LUSTREL_RENDER, {"--demo", "--button", "Lustrel1", "--hover-frames", "--ticks", "1,10,19", "-o",
+                                   dir.filePath("fade.png")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    const std::vector<render::Frame> frames = render::HoverFrames(form, "Lustrel1");
+    const QImage expected = render::ContactSheet({frames[0], frames[9], frames[18]},
+                                                 render::Stage(form, "Lustrel1").FormPixel());
+    const QImage sheet = QImage(dir.filePath("fade.png")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(sheet.width(), 3 * (97 + 8));
+    EXPECT_EQ(Differences(sheet, expected), 0);
+}
+
+TEST(Render, WindowIsTheFormColourWithEveryButtonAsItShows)
+{
+    const std::string form = DemoForm();
+    const QImage window = render::RenderWindow(form);
+    ASSERT_EQ(window.size(), QSize(321, 169));
+
+    // The first tab stop has the focus, as when the program opens its window; Lustrel4 is disabled by its form.
+    const std::pair<const char*, Look> buttons[] = {{"Lustrel1", Look::Focused}, {"Lustrel2", Look::Normal},
+                                                    {"Lustrel3", Look::Normal},  {"Lustrel4", Look::Normal},
+                                                    {"Lustrel5", Look::Normal},  {"Lustrel6", Look::Normal},
+                                                    {"Lustrel8", Look::Normal}};
+    QRegion covered;
+    uint32_t formPixel = 0;
+    for (const auto& [name, look] : buttons) {
+        render::Stage stage(form, name);
+        stage.Reach(look);
+        formPixel = stage.FormPixel();
+        const TLustrel& button = stage.Button();
+        const QRect rect(button.Left(), button.Top(), button.Width(), button.Height());
+        EXPECT_EQ(Differences(window.copy(rect), stage.Shown()), 0) << name;
+        covered += rect;
+    }
+    int wrong = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x)
+            wrong += !covered.contains(QPoint(x, y)) && window.pixel(x, y) != formPixel;
+    EXPECT_EQ(wrong, 0) << "pixels outside the buttons that are not the form colour";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess process;
+    process.start(LUSTREL_RENDER, {"--demo", "--window", "-o", dir.filePath("window.png")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(Differences(QImage(dir.filePath("window.png")).convertToFormat(QImage::Format_RGB32), window), 0);
 }
 
 TEST(Demo, BrokenFormFileIsReportedOnStandardError)

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Makes the README's pictures with lustrel-render: the demo's window, each button's five looks, a hover fade and
+# the four click-shadow styles. A test runs this same recipe into a scratch folder and compares the result with
+# the committed pictures, so a picture changes only here or when the painting does.
+#   scripts/make-pictures.sh [--tool PATH] [OUT_DIR]
+# Without --tool, lustrel-render is built in build/ first. OUT_DIR defaults to docs/images.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+tool=""
+out=""
+while [ $# -gt 0 ]; do
+    case $1 in
+    --tool) tool=${2:?--tool needs a path}; shift 2 ;;
+    -*) echo "usage: $0 [--tool PATH/lustrel-render] [OUT_DIR]" >&2; exit 2 ;;
+    *) [ -z "$out" ] || { echo "usage: $0 [--tool PATH/lustrel-render] [OUT_DIR]" >&2; exit 2; }; out=$1; shift ;;
+    esac
+done
+out=${out:-$root/docs/images}
+
+if [ -z "$tool" ]; then
+    "$root/scripts/install-deps.sh" pictures
+    "$root/scripts/build-programs.sh" lustrel-render
+    tool=$root/build/tools/lustrel-render
+fi
+[ -x "$tool" ] || { echo "no lustrel-render at $tool" >&2; exit 1; }
+
+# The same pixels on every machine: one font (DejaVu Sans for every family a form names, and for the labels)
+# with fixed rendering settings, whatever fonts and settings the machine has; no desktop theme, no scaling.
+fonts=/usr/share/fonts/truetype/dejavu
+if [ ! -f "$fonts/DejaVuSans.ttf" ]; then
+    echo "DejaVu Sans is missing from $fonts (package fonts-dejavu-core: scripts/install-deps.sh pictures)" >&2
+    exit 1
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cat >"$scratch/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<fontconfig>
+  <dir>$fonts</dir>
+  <cachedir>$scratch/cache</cachedir>
+  <match target="pattern">
+    <edit name="family" mode="assign" binding="strong"><string>DejaVu Sans</string></edit>
+  </match>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>true</bool></edit>
+    <edit name="hinting" mode="assign"><bool>true</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintslight</const></edit>
+    <edit name="rgba" mode="assign"><const>none</const></edit>
+    <edit name="lcdfilter" mode="assign"><const>lcdnone</const></edit>
+  </match>
+</fontconfig>
+CONF
+export FONTCONFIG_FILE=$scratch/fonts.conf
+unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
+    QT_ENABLE_HIGHDPI_SCALING QT_QPA_OFFSCREEN_NO_GLX
+
+mkdir -p "$out"
+render() {
+    local name=$1
+    shift
+    "$tool" --demo "$@" -o "$out/$name.png"
+}
+render demo-window --window
+for button in Lustrel1 Lustrel2 Lustrel3 Lustrel4 Lustrel5 Lustrel6 Lustrel8; do
+    render "looks-$button" --button "$button" --state all
+done
+render fade-Lustrel1 --button Lustrel1 --hover-frames --ticks 1,3,5,7,9,11,13,15,17,19
+# One button of each effect style.
+render shadow-perspective --button Lustrel1 --shadow-frames --ticks 1,5,10,15,19
+render shadow-revers --button Lustrel2 --shadow-frames --ticks 1,5,10,15,19
+render shadow-sine --button Lustrel3 --shadow-frames --ticks 1,5,10,15,19
+render shadow-zoom --button Lustrel5 --shadow-frames --ticks 1,5,10,15,19
+echo "pictures in $out"
