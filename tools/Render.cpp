@@ -78,6 +78,14 @@ void CheckSide(const std::string& what, int side)
 
 } // namespace
 
+std::optional<double> ParseScale(const std::string& text)
+{
+    bool ok = false;
+    const double ratio = QString::fromStdString(text).toDouble(&ok);
+    if (!ok || !std::isfinite(ratio) || ratio < 1 || ratio > kMaxScale) return std::nullopt;
+    return ratio;
+}
+
 const char* LookName(Look look)
 {
     switch (look) {
@@ -147,9 +155,15 @@ void Stage::Reach(Look look)
     }
 }
 
+double Stage::Ratio() const
+{
+    return FButton->Surface().Ratio();
+}
+
 QImage Stage::Paint() const
 {
     TBitmap bitmap;
+    bitmap.SetDevicePixelRatio(Ratio());
     bitmap.SetSize(FButton->Width(), FButton->Height());
     bitmap.Surface().Fill(FormPixel());
     bitmap.Canvas()->SetFont(FButton->Font());
@@ -161,10 +175,12 @@ QImage Stage::Shown() const
 {
     QImage image = ToImage(FButton->Surface());
     if (const TRegion* region = GetWindowRgn(FButton->Handle())) {
+        // The region is in logical pixels; each device pixel belongs to the one it lies in.
+        const double ratio = Ratio();
         for (int y = 0; y < image.height(); ++y) {
             auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x)
-                if (!PtInRegion(region, x, y)) row[x] = FormPixel();
+                if (!PtInRegion(region, int(x / ratio), int(y / ratio))) row[x] = FormPixel();
         }
     }
     return image;
@@ -208,6 +224,7 @@ std::vector<Frame> ShadowFrames(std::string_view description, const std::string&
         if (!window || !GetWindowRect(window, &rect) || !GetLayeredWindowAttributes(window, nullptr, &alpha, nullptr))
             throw Exception(buttonName + ": the shadow ended before tick " + std::to_string(tick));
         TBitmap content;
+        content.SetDevicePixelRatio(stage.Ratio());
         content.SetSize(rect.Width(), rect.Height());
         PrintWindow(window, content.Canvas()->Handle(), 0);
         QImage image = ToImage(content.Surface());
@@ -238,11 +255,11 @@ QImage RenderWindow(std::string_view description)
     return image;
 }
 
-QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background)
+QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background, double ratio)
 {
-    constexpr int gap = 8;
+    const int gap = int(std::lround(8 * ratio));
     QFont font;
-    font.setPixelSize(11);
+    font.setPixelSize(int(std::lround(11 * ratio)));
     const int labelHeight = QFontMetrics(font).height() + 4;
     int cellWidth = 0, cellHeight = 0;
     for (const Frame& frame : frames) {
@@ -283,10 +300,11 @@ namespace {
 const char kUsage[] =
     "usage: lustrel-render (--form FILE | --demo) --button NAME\n"
     "                      [--state normal|hover|down|disabled|focused|all] [--size WxH]\n"
-    "                      [--hover-frames | --shadow-frames [--ticks K,K,...]] -o OUT.png\n"
-    "       lustrel-render (--form FILE | --demo) --window -o OUT.png\n"
+    "                      [--hover-frames | --shadow-frames [--ticks K,K,...]] [--scale R] -o OUT.png\n"
+    "       lustrel-render (--form FILE | --demo) --window [--scale R] -o OUT.png\n"
     "One look of the button as a PNG of its size; 'all' and the frame options give a labelled contact sheet\n"
-    "(--ticks keeps only the ticks listed, 1 to 19 in ascending order). --window gives the whole form as it opens.\n";
+    "(--ticks keeps only the ticks listed, 1 to 19 in ascending order). --window gives the whole form as it opens.\n"
+    "--scale paints at R device pixels per logical pixel, 1 to 8 (default 1).\n";
 
 struct ArgumentError {
     std::string Message;
@@ -334,10 +352,9 @@ std::vector<int> ParseTicks(const std::string& text)
 
 void CheckScale(const std::string& text)
 {
-    bool ok = false;
-    const double ratio = QString::fromStdString(text).toDouble(&ok);
-    if (!ok || !std::isfinite(ratio) || ratio <= 0) throw ArgumentError{"--scale " + text + ": a ratio expected"};
-    if (ratio != 1) throw ArgumentError{"--scale " + text + ": not supported yet"};
+    if (!ParseScale(text))
+        throw ArgumentError{"--scale " + text + ": a device pixel ratio from 1 to " + std::to_string(kMaxScale) +
+                            " expected"};
 }
 
 Options Parse(const std::vector<std::string>& arguments)
@@ -392,24 +409,27 @@ std::vector<Frame> KeepTicks(std::vector<Frame> frames, const std::vector<int>& 
     return kept;
 }
 
+// Frames on a sheet over the button's form colour.
+QImage Sheet(const Options& options, std::string_view description, const std::vector<Frame>& frames)
+{
+    const Stage stage(description, options.Button, options.Size);
+    return ContactSheet(frames, stage.FormPixel(), stage.Ratio());
+}
+
 QImage Render(const Options& options, std::string_view description)
 {
     if (options.Window) return RenderWindow(description);
-    if (options.HoverFrames) {
-        const std::vector<Frame> frames =
-            KeepTicks(HoverFrames(description, options.Button, options.Size), options.Ticks);
-        return ContactSheet(frames, Stage(description, options.Button, options.Size).FormPixel());
-    }
-    if (options.ShadowFrames) {
-        const std::vector<Frame> frames =
-            KeepTicks(ShadowFrames(description, options.Button, options.Size), options.Ticks);
-        return ContactSheet(frames, Stage(description, options.Button, options.Size).FormPixel());
-    }
+    if (options.HoverFrames)
+        return Sheet(options, description,
+                     KeepTicks(HoverFrames(description, options.Button, options.Size), options.Ticks));
+    if (options.ShadowFrames)
+        return Sheet(options, description,
+                     KeepTicks(ShadowFrames(description, options.Button, options.Size), options.Ticks));
     if (options.State == "all") {
         std::vector<Frame> frames;
         for (Look look : kLooks)
             frames.push_back({RenderLook(description, options.Button, look, options.Size), LookName(look), {}, 0});
-        return ContactSheet(frames, Stage(description, options.Button, options.Size).FormPixel());
+        return Sheet(options, description, frames);
     }
     const Look look = options.State ? *LookFromName(*options.State) : Look::Normal;
     return RenderLook(description, options.Button, look, options.Size);

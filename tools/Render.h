@@ -25,6 +25,10 @@ std::optional<Look> LookFromName(std::string_view name);
 
 // Sides beyond this are refused: a contact sheet holds 19 frames side by side.
 constexpr int kMaxSide = 1024;
+// Device pixels per logical pixel (--scale): 1 to this.
+constexpr int kMaxScale = 8;
+// The ratio a --scale value gives, or nothing for a value out of range or not a number.
+std::optional<double> ParseScale(const std::string& text);
 
 // A form read from its description with one of its buttons, on a clock that only moves when told. Raises the
 // reader's exception for a faulty description and Exception for a missing button or a size out of range.
@@ -38,13 +42,15 @@ public:
     TLustrel& Button() { return *FButton; }
     TManualClock& Clock() { return FClock; }
     uint32_t FormPixel() const;
+    // Device pixels per logical pixel: the screen's, which the tool sets from --scale.
+    double Ratio() const;
 
     // Brings the button into `look` the way input does, fades included.
     void Reach(Look look);
     // Key presses through the button's window, as the keyboard sends them.
     void Press();
     void Release();
-    // PaintCanvas of the current state at the button's size over the form colour.
+    // PaintCanvas of the current state at the button's size over the form colour, in device pixels.
     QImage Paint() const;
     // The button's surface as its window shows it: outside its region, the form shows through.
     QImage Shown() const;
@@ -72,8 +78,9 @@ std::vector<Frame> ShadowFrames(std::string_view description, const std::string&
 // The form's client area as the program first shows it, every control painted by itself and the focus on the
 // first tab stop; no frame, no time passes.
 QImage RenderWindow(std::string_view description);
-// Frames side by side, each centred in a cell of the largest frame's size under its label.
-QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background);
+// Frames side by side, each centred in a cell of the largest frame's size under its label; gaps and labels are
+// scaled by the ratio the frames were rendered at.
+QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background, double ratio = 1);
 
 // Writes a PNG through a temporary file in the same folder: no half-written file on failure (Exception).
 void SavePng(const QImage& image, const std::string& path);

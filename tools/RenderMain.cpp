@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ int main(int argc, char** argv)
         if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
     });
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The screen's ratio is --scale (checked again with the other arguments), never the environment's.
+    QByteArray scale = "1";
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--scale") == 0 && render::ParseScale(argv[i + 1])) scale = argv[i + 1];
+    qputenv("QT_SCALE_FACTOR", scale);
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
     // Qt gets only the program's name: every argument is ours, and a file path is only ever a path.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};

@@ -158,7 +158,9 @@ TEST(Render, ProgramRefusesBadInputWithOneMessageAndNoFile)
         {{"--form", "%D/broken.form", "--button", "Lustrel1"}, "Lustrel1.NormalGradient.StoredString, line 3", false},
         {{"--demo", "--button", "Lustrel1", "--size", "999999x999999"}, "--size 999999x999999", true},
         {{"--demo", "--button", "Lustrel1", "--size", "0x25"}, "--size 0x25", true},
-        {{"--demo", "--button", "Lustrel1", "--scale", "2"}, "not supported yet", true},
+        {{"--demo", "--button", "Lustrel1", "--scale", "0.5"}, "--scale 0.5", true},
+        {{"--demo", "--button", "Lustrel1", "--scale", "9"}, "--scale 9", true},
+        {{"--demo", "--button", "Lustrel1", "--scale", "two"}, "--scale two", true},
         {{"--demo", "--button", "Lustrel1", "--state", "pressed"}, "--state pressed", true},
         {{"--demo", "--button", "Lustrel1", "--state", "all", "--hover-frames"}, "--state", true},
         {{"--demo", "--button", "Lustrel1", "--hover-frames", "--ticks", "5,3"}, "--ticks 5,3", true},
@@ -195,6 +197,52 @@ TEST(Render, ProgramWritesAContactSheetOfEveryLook)
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const QImage sheet(dir.filePath("all.png"));
     EXPECT_EQ(sheet.width(), 5 * (161 + 8)) << "five cells of the 161x49 button";
+}
+
+TEST(Render, ProgramPaintsAtTheScaleGiven)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess process;
+    process.start(LUSTREL_RENDER, {"--demo", "--button", "Lustrel1", "--scale", "2", "-o", dir.filePath("two.png")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    render::Stage stage(DemoForm(), "Lustrel1");
+    const auto paint = [&] {
+        TBitmap bitmap;
+        bitmap.SetDevicePixelRatio(2);
+        bitmap.SetSize(97, 25);
+        bitmap.Surface().Fill(PixelFromRGB(ColorToRGB(clBtnFace)));
+        bitmap.Canvas()->SetFont(stage.Button().Font());
+        stage.Button().PaintCanvas(bitmap.Canvas(), 97, 25);
+        return SurfaceImage(bitmap.Surface());
+    };
+    const QImage expected = paint();
+    stage.Button().SetCaption("");
+    const QImage face = paint();
+    const QImage image = QImage(dir.filePath("two.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(194, 50));
+    // Qt turns font hinting off in a process whose screens are scaled, so the caption's glyphs may differ from
+    // this process's: every pixel beyond two of its ink is the same, and the caption is there.
+    QRect ink;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 194; ++x)
+            if (expected.pixel(x, y) != face.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    ink.adjust(-2, -2, 2, 2);
+    int outside = 0, caption = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 194; ++x) {
+            if (!ink.contains(x, y)) outside += image.pixel(x, y) != expected.pixel(x, y);
+            caption += image.pixel(x, y) != face.pixel(x, y);
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(caption, 200);
+
+    process.start(LUSTREL_RENDER, {"--demo", "--window", "--scale", "1.5", "-o", dir.filePath("window.png")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(QImage(dir.filePath("window.png")).size(), QSize(482, 254)) << "321x169 at 1.5";
 }
 
 TEST(Render, ProgramKeepsOnlyTheTicksListed)
