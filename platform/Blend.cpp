@@ -16,12 +16,9 @@ inline uint32_t Scale(uint32_t pixel, uint32_t alpha)
 
 } // namespace
 
-TRect UnionRect(const TRect& a, const TRect& b)
+void NotifyChanged(HDC dc, const TRect& rect)
 {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom));
+    if (!rect.IsEmpty() && dc->OnChange) dc->OnChange(rect);
 }
 
 TRect BlendPremultiplied(HDC dc, int64_t x, int64_t y, const uint32_t* pixels, int width, int height)

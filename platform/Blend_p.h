@@ -1,5 +1,6 @@
 #pragma once
-// Source-over composition of premultiplied 0xAARRGGBB images, shared by text and icons. Platform-internal.
+// What the drawing calls share: source-over composition of premultiplied 0xAARRGGBB images (text, icons) and
+// telling a context what changed. Platform-internal.
 
 #include "Gdi.h"
 
@@ -9,5 +10,5 @@
 // rectangle it wrote to (empty when none); telling OnChange is left to the caller.
 TRect BlendPremultiplied(HDC dc, int64_t x, int64_t y, const uint32_t* pixels, int width, int height);
 
-// The smallest rectangle holding both.
-TRect UnionRect(const TRect& a, const TRect& b);
+// Tells the context's OnChange of a rectangle drawing may have changed, unless it is empty.
+void NotifyChanged(HDC dc, const TRect& rect);

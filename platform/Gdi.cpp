@@ -69,9 +69,9 @@ struct PixelStep {
 void FillRect(TSurface& surface, const TRect& area, const TRIVERTEX& v0, const TRIVERTEX& v1, bool horizontal,
               const TRect& drawable)
 {
-    const int left = std::max(area.Left, drawable.Left), right = std::min(area.Right, drawable.Right);
-    const int top = std::max(area.Top, drawable.Top), bottom = std::min(area.Bottom, drawable.Bottom);
-    if (left >= right || top >= bottom) return;
+    const TRect fill = area.Intersect(drawable);
+    if (fill.IsEmpty()) return;
+    const int left = fill.Left, right = fill.Right, top = fill.Top, bottom = fill.Bottom;
     const size_t width = static_cast<size_t>(right - left);
 
     if (horizontal) {
@@ -115,8 +115,7 @@ TRect DeviceRect(const TSurface& surface, int64_t left, int64_t top, int64_t rig
 TRect DrawableRect(HDC dc)
 {
     if (!dc || !dc->Surface) return {};
-    return Rect(std::max(dc->Clip.Left, 0), std::max(dc->Clip.Top, 0),
-                std::min(dc->Clip.Right, dc->Surface->Width()), std::min(dc->Clip.Bottom, dc->Surface->Height()));
+    return dc->Clip.Intersect(Rect(0, 0, dc->Surface->Width(), dc->Surface->Height()));
 }
 
 BOOL GdiGradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
@@ -154,17 +153,10 @@ BOOL GdiGradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const
 
 namespace {
 
-void Changed(HDC dc, const TRect& rect)
-{
-    if (!rect.IsEmpty() && dc->OnChange) dc->OnChange(rect);
-}
-
 // Fills the device rectangle as far as it is drawable; returns what it filled.
 TRect FillDevice(HDC dc, const TRect& rect, uint32_t pixel)
 {
-    const TRect drawable = DrawableRect(dc);
-    const TRect area = Rect(std::max(rect.Left, drawable.Left), std::max(rect.Top, drawable.Top),
-                            std::min(rect.Right, drawable.Right), std::min(rect.Bottom, drawable.Bottom));
+    const TRect area = rect.Intersect(DrawableRect(dc));
     if (area.IsEmpty()) return {};
     for (int y = area.Top; y < area.Bottom; ++y)
         Fill32(dc->Surface->Row(y) + area.Left, static_cast<size_t>(area.Width()), pixel);
@@ -188,7 +180,7 @@ void GdiSetPixel(HDC dc, int x, int y, TColor color)
     const TSurface& surface = *dc->Surface;
     const int64_t left = surface.PixelX(x), top = surface.PixelY(y), side = surface.Stroke();
     const TRect block = ClampedRect(left, top, left + side, top + side);
-    Changed(dc, FillDevice(dc, block, PixelFromRGB(ColorToRGB(color))));
+    NotifyChanged(dc, FillDevice(dc, block, PixelFromRGB(ColorToRGB(color))));
 }
 
 namespace {
@@ -206,15 +198,15 @@ void GdiFrameRect(HDC dc, const TRect& rect)
     for (const TRect& band : {ClampedRect(r.Left, std::max<int64_t>(int64_t{r.Bottom} - t, r.Top), r.Right, r.Bottom),
                               ClampedRect(r.Left, r.Top, std::min<int64_t>(r.Left + t, r.Right), r.Bottom),
                               ClampedRect(std::max<int64_t>(int64_t{r.Right} - t, r.Left), r.Top, r.Right, r.Bottom)})
-        touched = UnionRect(touched, FillDevice(dc, band, pixel));
-    Changed(dc, touched);
+        touched = touched.Union(FillDevice(dc, band, pixel));
+    NotifyChanged(dc, touched);
 }
 
 void GdiFillRect(HDC dc, const TRect& rect)
 {
     if (!dc || !dc->Surface) return;
     const TRect area = DeviceRect(*dc->Surface, rect.Left, rect.Top, rect.Right, rect.Bottom);
-    Changed(dc, FillDevice(dc, area, PixelFromRGB(ColorToRGB(dc->BrushColor))));
+    NotifyChanged(dc, FillDevice(dc, area, PixelFromRGB(ColorToRGB(dc->BrushColor))));
 }
 
 namespace {
@@ -301,7 +293,7 @@ void DeviceLine(HDC dc, TPoint from, int x, int y)
 
     const int64_t p0 = major.At(first), p1 = major.At(last), q0 = minor.At(mFirst), q1 = minor.At(m);
     const int64_t x0 = xMajor ? p0 : q0, x1 = xMajor ? p1 : q1, y0 = xMajor ? q0 : p0, y1 = xMajor ? q1 : p1;
-    Changed(dc, Rect(static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),
+    NotifyChanged(dc, Rect(static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),
                      static_cast<int>(std::max(x0, x1) + 1), static_cast<int>(std::max(y0, y1) + 1)));
 }
 
@@ -327,7 +319,7 @@ void GdiLineTo(HDC dc, int x, int y)
         const int64_t hi = (across ? surface.PixelX(last) : surface.PixelY(last)) + t;
         const int64_t side = across ? surface.PixelY(y) : surface.PixelX(x);
         const TRect band = across ? ClampedRect(lo, side, hi, side + t) : ClampedRect(side, lo, side + t, hi);
-        Changed(dc, FillDevice(dc, band, PixelFromRGB(ColorToRGB(dc->PenColor))));
+        NotifyChanged(dc, FillDevice(dc, band, PixelFromRGB(ColorToRGB(dc->PenColor))));
         return;
     }
     // Slanted: the device line, repeated across its minor axis to the stroke's thickness.
@@ -485,7 +477,7 @@ BOOL GdiAlphaBlend(HDC dst, int logicalX, int logicalY, int logicalWidth, int lo
         if (a == 255) std::memcpy(out, in, n * sizeof(uint32_t));
         else BlendRow(in, out, n, a);
     }
-    Changed(dst,
+    NotifyChanged(dst,
             Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "Surface.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -20,6 +21,18 @@ struct TRect {
     int Height() const { return Bottom - Top; }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     bool operator==(const TRect&) const = default;
+    // The part both cover; empty when they do not meet.
+    TRect Intersect(const TRect& o) const
+    {
+        return {std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
+    }
+    // The smallest rectangle covering both; an empty one adds nothing.
+    TRect Union(const TRect& o) const
+    {
+        if (IsEmpty()) return o;
+        if (o.IsEmpty()) return *this;
+        return {std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right), std::max(Bottom, o.Bottom)};
+    }
 };
 inline TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
 

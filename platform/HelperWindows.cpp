@@ -1,5 +1,7 @@
 #include "HelperWindows_p.h"
 
+#include "Blend_p.h"
+
 #include <QApplication>
 
 #include <algorithm>
@@ -354,9 +356,7 @@ bool PrintWindow(HWND window, HDC dc, UINT)
     const THelperWindow* helper = LiveHelper(window);
     if (!helper || !dc || !dc->Surface) return false;
     const QImage& content = helper->Content;
-    const TRect drawable = DrawableRect(dc);
-    const TRect area{std::max(drawable.Left, 0), std::max(drawable.Top, 0),
-                     std::min(drawable.Right, content.width()), std::min(drawable.Bottom, content.height())};
+    const TRect area = DrawableRect(dc).Intersect(Rect(0, 0, content.width(), content.height()));
     if (area.IsEmpty()) return true;
     for (int y = area.Top; y < area.Bottom; ++y) {
         const auto* from = reinterpret_cast<const uint32_t*>(content.constScanLine(y));
@@ -364,7 +364,7 @@ bool PrintWindow(HWND window, HDC dc, UINT)
         // Content is opaque or transparent black, so forcing the alpha byte gives the surface's colour.
         for (int x = area.Left; x < area.Right; ++x) to[x] = from[x] | 0xFF000000u;
     }
-    if (dc->OnChange) dc->OnChange(area);
+    NotifyChanged(dc, area);
     return true;
 }
 

@@ -152,7 +152,7 @@ void TIcon::Draw(TCanvas* canvas, int x, int y) const
         if (!pixels.empty())
             changed = BlendPremultiplied(dc, surface->DeviceX(x), surface->DeviceY(y), pixels.data(), width, height);
     }
-    if (!changed.IsEmpty() && dc->OnChange) dc->OnChange(changed);
+    NotifyChanged(dc, changed);
 }
 
 std::unique_ptr<TGraphic> TIcon::Clone() const

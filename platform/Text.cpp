@@ -366,8 +366,7 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
 
     TRect changed;
     if (dc->BkMode == OPAQUE) {
-        changed = Rect(std::max(area.Left, drawable.Left), std::max(area.Top, drawable.Top),
-                       std::min(area.Right, drawable.Right), std::min(area.Bottom, drawable.Bottom));
+        changed = area.Intersect(drawable);
         if (!changed.IsEmpty()) {
             const uint32_t pixel = PixelFromRGB(ColorToRGB(dc->BrushColor));
             for (int y = changed.Top; y < changed.Bottom; ++y)
@@ -379,10 +378,10 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
         std::lock_guard lock(Cache().Mutex);
         const PlacedText placed = Cache().Get(key);
         const RenderedText& rendered = *placed.Text;
-        changed = UnionRect(changed, BlendPremultiplied(dc, left + placed.X, top + placed.Y, rendered.Pixels.data(),
+        changed = changed.Union(BlendPremultiplied(dc, left + placed.X, top + placed.Y, rendered.Pixels.data(),
                                                         rendered.ImageWidth, rendered.ImageHeight));
         lineHeight = rendered.LineHeight;
     }
-    if (!changed.IsEmpty() && dc->OnChange) dc->OnChange(changed);
+    NotifyChanged(dc, changed);
     return static_cast<int>(LogicalLength(lineHeight, ratio));
 }
