@@ -41,12 +41,12 @@ size_t CountSeparators(std::string_view text)
     return n;
 }
 
-void Notify(TCoolGradient* gradient)
-{
-    if (gradient->FOnChange) gradient->FOnChange(gradient);
-}
-
 } // namespace
+
+void TCoolGradient::Changed()
+{
+    if (FOnChange) FOnChange(this);
+}
 
 TCoolGradient::TCoolGradient()
 {
@@ -85,14 +85,14 @@ void TCoolGradient::ParseStoredString(const AnsiString& Text)
             FColors[static_cast<size_t>(i)] = ReadField(text);
         }
     }
-    Notify(this);
+    Changed();
 }
 
 void TCoolGradient::SetStoredString(const AnsiString& Value)
 {
     FStoredString = Value;
     ParseStoredString(FStoredString);
-    Notify(this);
+    Changed();
 }
 
 void TCoolGradient::Draw(HDC DC, int Left, int Top, int Right, int Bottom) const

@@ -25,7 +25,9 @@ public:
 
     void Draw(HDC DC, int Left, int Top, int Right, int Bottom) const;
 
-    TNotifyEvent FOnChange;
+    // Raised after every change of the stored text; unassigned unless the owner sets it.
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 
     bool Horizontal() const { return FHorizontal; }
     int32_t Count() const { return FCount; }
@@ -33,6 +35,9 @@ public:
     const std::vector<TColor>& Colors() const { return FColors; }
 
 private:
+    void Changed();
+
+    TNotifyEvent FOnChange;
     bool FHorizontal = true;
     int32_t FCount = 0;
     AnsiString FStoredString;

@@ -55,7 +55,7 @@ TLustrel::TLustrel(TComponent* AOwner)
     FDownGradient = std::make_unique<TCoolGradient>();
     FDisabledGradient = std::make_unique<TCoolGradient>();
     FFocusedGradient = std::make_unique<TCoolGradient>();
-    FNormalGradient->FOnChange = [this](TObject* Sender) { OnChangeGradient(Sender); };
+    FNormalGradient->SetOnChange([this](TObject* Sender) { OnChangeGradient(Sender); });
     FState = bsNormal;
     FVisible = true;
     FEnabled = true;

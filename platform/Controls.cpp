@@ -410,7 +410,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
 
 void TWinControl::Resize()
 {
-    if (OnResize) OnResize(this);
+    if (FOnResize) FOnResize(this);
 }
 
 void TWinControl::SetVisible(bool visible)

@@ -106,7 +106,9 @@ public:
     // What a message not handled by a control gets.
     virtual void DefaultHandler(TMessage& message);
 
-    TNotifyEvent OnResize;
+    // Raised after the size changed, unless Resize is overridden without calling it.
+    const TNotifyEvent& OnResize() const { return FOnResize; }
+    void SetOnResize(TNotifyEvent onResize) { FOnResize = std::move(onResize); }
 
     // Answers for assistive technology; a plain window is a client area without a name or states.
     virtual TAccessibleRole AccessibleRole() const { return arClient; }
@@ -146,6 +148,7 @@ private:
     bool FEnabled = true;
     bool FTabStop = false;
     TAccessibleStates FAnnouncedStates = 0;
+    TNotifyEvent FOnResize;
 };
 
 // A windowed control that paints itself on a canvas. The canvas draws into the window's retained surface at

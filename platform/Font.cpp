@@ -70,5 +70,5 @@ void TFont::SetStyle(TFontStyles style)
 void TFont::Changed()
 {
     ++FVersion;
-    if (OnChange) OnChange(this);
+    if (FOnChange) FOnChange(this);
 }

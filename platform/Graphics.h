@@ -35,13 +35,15 @@ public:
     void SetStyle(TFontStyles style);
 
     // Raised after every change.
-    TNotifyEvent OnChange;
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(TNotifyEvent onChange) { FOnChange = std::move(onChange); }
     // Grows with every change, so that renderers can keep what they derived from a font.
     uint64_t Version() const { return FVersion; }
 
 private:
     void Changed();
 
+    TNotifyEvent FOnChange;
     std::string FName = "MS Sans Serif";
     int FHeight = -11;
     TColor FColor = clWindowText;

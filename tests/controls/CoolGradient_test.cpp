@@ -43,10 +43,10 @@ TEST_P(ParseTest, LeavesTheDescribedState)
     const ParseCase& c = GetParam();
     TCoolGradient gradient;
     int notified = 0;
-    gradient.FOnChange = [&](TObject* sender) {
+    gradient.SetOnChange([&](TObject* sender) {
         EXPECT_EQ(sender, &gradient);
         ++notified;
-    };
+    });
     const std::string text = G(c.text);
     switch (c.fails) {
     case Fails::No: gradient.SetStoredString(text); break;
@@ -110,7 +110,7 @@ TEST(CoolGradient, StartsHorizontalBlackToBlackWithoutText)
     EXPECT_EQ(gradient.Positions(), (std::vector<int32_t>{0, 1000}));
     EXPECT_EQ(gradient.Colors(), (std::vector<TColor>{0, 0}));
     EXPECT_EQ(gradient.StoredString(), "");
-    EXPECT_FALSE(gradient.FOnChange);
+    EXPECT_FALSE(gradient.OnChange());
 }
 
 TEST(CoolGradient, FailedParseKeepsStopsBelowTheOldCount)
@@ -127,7 +127,7 @@ TEST(CoolGradient, ParseLeavesTheStoredTextAndNotifiesOnce)
 {
     TCoolGradient gradient;
     int notified = 0;
-    gradient.FOnChange = [&](TObject*) { ++notified; };
+    gradient.SetOnChange([&](TObject*) { ++notified; });
     gradient.ParseStoredString(G("V*1*5*6*"));
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(gradient.StoredString(), "");

@@ -476,7 +476,7 @@ TEST(LustrelWindow, RoundShapesTheWindowAndFollowsResizes)
 {
     Button button;
     int resized = 0;
-    button.OnResize = [&](TObject*) { ++resized; };
+    button.SetOnResize([&](TObject*) { ++resized; });
     button.SetBounds(0, 0, 97, 25);
     EXPECT_FALSE(button.HandleAllocated());
     button.SetRound(true);
