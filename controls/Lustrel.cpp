@@ -40,29 +40,11 @@ TColor LightenColor(TColor color, int32_t increment)
 
 // Construction and destruction ------------------------------------------------------------------------------
 
-TLustrel::TLustrel(TComponent* AOwner)
-    : TCustomControl(AOwner),
-      FIcon(std::make_unique<TPicture>()),
-      FFont(std::make_unique<TFont>()),
-      FHoverTimer(new TTimer(this)),
-      FShadowTimer(new TTimer(this))
+TLustrel::TLustrel(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    // The timers stay idle until the window exists and configures them.
     FHoverTimer->SetEnabled(false);
     FShadowTimer->SetEnabled(false);
-    FNormalGradient = std::make_unique<TCoolGradient>();
-    FHoverGradient = std::make_unique<TCoolGradient>();
-    FDownGradient = std::make_unique<TCoolGradient>();
-    FDisabledGradient = std::make_unique<TCoolGradient>();
-    FFocusedGradient = std::make_unique<TCoolGradient>();
     FNormalGradient->SetOnChange([this](TObject* Sender) { OnChangeGradient(Sender); });
-    FState = bsNormal;
-    FVisible = true;
-    FEnabled = true;
-    FShowRect = true;
-    FRound = false;
-    FShowInner = true;
-    FInnerIncrement = 100;
 }
 
 TLustrel::~TLustrel()
@@ -449,23 +431,27 @@ void TLustrel::Paint()
     PaintCanvas(canvas, Width(), Height());
 }
 
-void TLustrel::PaintCanvas(TCanvas* Canvas, int Width, int Height)
+TLustrel::TLook TLustrel::Look() const
 {
-    const int w = Width, h = Height, s = FShowRect ? 1 : 0;
-    TColor F = 0;
-    TCoolGradient* G = nullptr;
     switch (FState) {
-    case bsNormal: F = FNormalRect, G = FNormalGradient.get(); break;
-    case bsHover: F = FHoverRect, G = FHoverGradient.get(); break;
-    case bsDown: F = FDownRect, G = FDownGradient.get(); break;
-    case bsDisabled: F = FDisabledRect, G = FDisabledGradient.get(); break;
-    case bsFocused: F = FFocusedRect, G = FFocusedGradient.get(); break;
+    case bsHover: return {FHoverRect, FHoverGradient.get()};
+    case bsDown: return {FDownRect, FDownGradient.get()};
+    case bsDisabled: return {FDisabledRect, FDisabledGradient.get()};
+    case bsFocused: return {FFocusedRect, FFocusedGradient.get()};
+    case bsNormal: break;
     }
-    Canvas->Brush()->SetColor(F);
-    Canvas->Pen()->SetColor(F);
-    const HDC D = Canvas->Handle();
+    return {FNormalRect, FNormalGradient.get()};
+}
 
-    G->Draw(D, 0, s, w, h - s);
+void TLustrel::PaintCanvas(TCanvas* Canvas, int Width, int Height) const
+{
+    const int w = Width, h = Height, faceTop = FShowRect ? 1 : 0;
+    const TLook look = Look();
+    Canvas->Brush()->SetColor(look.Frame);
+    Canvas->Pen()->SetColor(look.Frame);
+    const HDC dc = Canvas->Handle();
+
+    look.Gradient->Draw(dc, 0, faceTop, w, h - faceTop);
 
     if (FShowRect) {
         if (FRound) {
@@ -481,26 +467,25 @@ void TLustrel::PaintCanvas(TCanvas* Canvas, int Width, int Height)
         } else {
             Canvas->FrameRect(Rect(0, 0, w, h));
         }
+        const TColor frame = ColorToRGB(look.Frame);
         if (FShowInner) {
-            Canvas->Brush()->SetColor(LightenColor(ColorToRGB(F), FInnerIncrement));
+            Canvas->Brush()->SetColor(LightenColor(frame, FInnerIncrement));
             Canvas->FrameRect(Rect(1, 1, w - 1, h - 1));
         }
-        if (FRound) {
-            const TColor R = ColorToRGB(F);
+        if (FRound)
             for (TPoint p : {Point(1, 1), Point(w - 2, 1), Point(1, h - 2), Point(w - 2, h - 2)})
-                Canvas->SetPixels(p.X, p.Y, BlendColor(Canvas->Pixels(p.X, p.Y), R, 150));
-        }
+                Canvas->SetPixels(p.X, p.Y, BlendColor(Canvas->Pixels(p.X, p.Y), frame, 150));
     }
 
-    int L = 0;
+    int textLeft = 0;
     if (const TGraphic* icon = FIcon->Graphic(); icon && !icon->Empty()) {
         Canvas->Draw(4, (h - icon->Height()) / 2, icon);
-        L = icon->Width() + 4;
+        textLeft = icon->Width() + 4;
     }
 
-    SetBkMode(D, TRANSPARENT);
-    TRect area = Rect(L, 0, w, h);
-    DrawTextA(D, FCaption.c_str(), static_cast<int>(FCaption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    SetBkMode(dc, TRANSPARENT);
+    TRect area = Rect(textLeft, 0, w, h);
+    DrawTextA(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
 void TLustrel::SetRegion()

@@ -91,7 +91,7 @@ public:
     void SetShowInner(bool Value);
 
     // Draws the look of the current state on any canvas at any size; the caller sets the canvas font.
-    void PaintCanvas(TCanvas* Canvas, int Width, int Height);
+    void PaintCanvas(TCanvas* Canvas, int Width, int Height) const;
 
     // A button named by its caption as read aloud, without the mnemonic markers.
     TAccessibleRole AccessibleRole() const override { return arButton; }
@@ -120,6 +120,13 @@ protected:
     void KeyUp(uint16_t& Key, TShiftState Shift) override;
 
 private:
+    // What a state looks like: its frame colour and its gradient.
+    struct TLook {
+        TColor Frame;
+        const TCoolGradient* Gradient;
+    };
+    TLook Look() const; // of the current state
+
     void ButtonCreate();
     void OnChangeGradient(TObject* Sender);
     void SetState(EButtonState State);
@@ -144,28 +151,28 @@ private:
     void TraceAnimation(const char* animation, const char* what) const;
     void TraceAnimation(const char* animation, int32_t step) const;
 
-    bool FEnabled;
-    bool FVisible;
-    bool FShowRect;
-    bool FRound;
-    bool FShowInner;
+    bool FEnabled = true;
+    bool FVisible = true;
+    bool FShowRect = true;
+    bool FRound = false;
+    bool FShowInner = true;
     int32_t FHoverStep = 0;
     int32_t FShadowStep = 0;
-    int32_t FInnerIncrement;
+    int32_t FInnerIncrement = 100;
     HWND FShadowWnd = nullptr;
-    std::unique_ptr<TPicture> FIcon;
+    std::unique_ptr<TPicture> FIcon = std::make_unique<TPicture>();
     std::unique_ptr<TBitmap> FHoverBitmap;
     std::unique_ptr<TBitmap> FShadowBitmap;
-    std::unique_ptr<TCoolGradient> FNormalGradient;
-    std::unique_ptr<TCoolGradient> FHoverGradient;
-    std::unique_ptr<TCoolGradient> FDownGradient;
-    std::unique_ptr<TCoolGradient> FDisabledGradient;
-    std::unique_ptr<TCoolGradient> FFocusedGradient;
-    EButtonState FState;
+    std::unique_ptr<TCoolGradient> FNormalGradient = std::make_unique<TCoolGradient>();
+    std::unique_ptr<TCoolGradient> FHoverGradient = std::make_unique<TCoolGradient>();
+    std::unique_ptr<TCoolGradient> FDownGradient = std::make_unique<TCoolGradient>();
+    std::unique_ptr<TCoolGradient> FDisabledGradient = std::make_unique<TCoolGradient>();
+    std::unique_ptr<TCoolGradient> FFocusedGradient = std::make_unique<TCoolGradient>();
+    EButtonState FState = bsNormal;
     AnsiString FCaption;
-    std::unique_ptr<TFont> FFont;
-    TTimer* FHoverTimer;  // owned as a component
-    TTimer* FShadowTimer; // owned as a component
+    std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
+    TTimer* FHoverTimer = new TTimer(this);  // owned as a component; idle until the window configures it
+    TTimer* FShadowTimer = new TTimer(this); // owned as a component; idle until the window configures it
     TNotifyEvent FOnClick;
     TNotifyEvent FOnMouseEnter;
     TNotifyEvent FOnMouseLeave;
