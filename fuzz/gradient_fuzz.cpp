@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// Any text either parses or raises one of the two described errors; drawing whatever was left never
+// Any text either parses or raises ERangeError or EConvertError; drawing whatever was left never
 // writes outside the bitmap.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -38,7 +38,7 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseTest, LeavesTheDescribedState)
+TEST_P(ParseTest, StopsNotificationsAndErrorsMatchTheText)
 {
     const ParseCase& c = GetParam();
     TCoolGradient gradient;
@@ -178,7 +178,7 @@ struct DrawTest : ::testing::Test {
     }
 };
 
-TEST_F(DrawTest, WorkedExampleRowByRow)
+TEST_F(DrawTest, DemoGradientRampsEachBandRowByRow)
 {
     gradient.SetStoredString(G(kDemo));
     gradient.Draw(bitmap.Canvas()->Handle(), 0, 1, 97, 24);
@@ -191,7 +191,7 @@ TEST_F(DrawTest, WorkedExampleRowByRow)
     EXPECT_EQ(At(5, 23), RGB(0xE9, 0xF1, 0xFC));
 }
 
-TEST_F(DrawTest, WorkedExampleHorizontal)
+TEST_F(DrawTest, DemoGradientTurnedHorizontalRampsColumnByColumn)
 {
     std::string text = G(kDemo);
     text[0] = 'H';

@@ -78,7 +78,7 @@ struct PaintTest : ::testing::Test {
     }
 };
 
-TEST_F(PaintTest, PerspectiveWorkedExample)
+TEST_F(PaintTest, PerspectiveButtonFramesCornersAndFace)
 {
     ConfigurePerspective(button);
     Paint(97, 25);

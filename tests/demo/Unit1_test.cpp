@@ -100,7 +100,7 @@ TEST_F(Unit1Test, FormHasTheStoredProperties)
     EXPECT_FALSE(QApplication::windowIcon().pixmap(32, 32).isNull());
 }
 
-TEST_F(Unit1Test, SevenButtonsAsDescribed)
+TEST_F(Unit1Test, SevenButtonsWithTheirStoredProperties)
 {
     TForm1& f = *Form1;
     TLustrel* members[] = {f.Lustrel1, f.Lustrel2, f.Lustrel3, f.Lustrel4, f.Lustrel5, f.Lustrel6, f.Lustrel8};
