@@ -3,9 +3,9 @@
 // tick, against QPainter::drawImage with setOpacity into the same rectangle of a QImage (a painter per tick, as
 // a widget's paint has).
 
-#include "Gdi.h"
-#include "Graphics.h"
-#include "LustrelFrames.h"
+#include <lustrel/graphics/Gdi.h>
+#include <lustrel/graphics/Graphics.h>
+#include <lustrel/LustrelFrames.h>
 
 #include <QApplication>
 #include <QImage>

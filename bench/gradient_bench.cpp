@@ -2,8 +2,8 @@
 // of the same size measured in the same run: memset of a surface-sized buffer and QImage::fill on RGB32.
 // All four write the same pixels of one bitmap per size, so that the figures compare code, not allocations.
 
-#include "CoolGradient.h"
-#include "Graphics.h"
+#include <lustrel/CoolGradient.h>
+#include <lustrel/graphics/Graphics.h>
 
 #include <QColor>
 #include <QImage>

@@ -3,7 +3,7 @@
 // the same size in the same run. The QPainter paint is written the way a widget's paint usually is: a painter
 // per paint and the caption laid out by drawText every time.
 
-#include "Lustrel.h"
+#include <lustrel/Lustrel.h>
 #include "TextCache_p.h"
 #include "support/IconData.h"
 

@@ -1,4 +1,4 @@
-#include "CoolGradient.h"
+#include <lustrel/CoolGradient.h>
 
 #include <algorithm>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "Lustrel.h"
+#include <lustrel/Lustrel.h>
 
-#include "Motion.h"
+#include <lustrel/windows/Motion.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "LustrelFrames.h"
+#include <lustrel/LustrelFrames.h>
 
 #include <cmath>
 #include <cstdlib>

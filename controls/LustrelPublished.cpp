@@ -1,5 +1,5 @@
-#include "Lustrel.h"
-#include "TypInfo.h"
+#include <lustrel/Lustrel.h>
+#include <lustrel/components/TypInfo.h>
 
 #include <limits>
 

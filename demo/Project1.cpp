@@ -1,5 +1,5 @@
-#include "Forms.h"
-#include "Resources.h"
+#include <lustrel/components/Forms.h>
+#include <lustrel/components/Resources.h>
 #include "Unit1.h"
 
 #include <QByteArray>

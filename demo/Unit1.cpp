@@ -1,6 +1,6 @@
 #include "Unit1.h"
 
-#include "Registry.h"
+#include <lustrel/components/Registry.h>
 
 TForm1* Form1 = nullptr;
 

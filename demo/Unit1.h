@@ -1,8 +1,8 @@
 #pragma once
 // The main form: seven TLustrel buttons in their configurations, all of it read from the stored description.
 
-#include "Forms.h"
-#include "Lustrel.h"
+#include <lustrel/components/Forms.h>
+#include <lustrel/Lustrel.h>
 
 class TForm1 : public TForm {
 public:

@@ -1,6 +1,6 @@
 #include "ButtonPlugin.h"
 
-#include "Button.h"
+#include <lustrel/Button.h>
 
 #include <QIcon>
 

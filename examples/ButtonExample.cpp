@@ -1,6 +1,6 @@
 #include "ButtonExample.h"
 
-#include "Button.h"
+#include <lustrel/Button.h>
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
-#include "FormReader.h"
-#include "Forms.h"
-#include "Lustrel.h"
-#include "Registry.h"
+#include <lustrel/components/FormReader.h>
+#include <lustrel/components/Forms.h>
+#include <lustrel/Lustrel.h>
+#include <lustrel/components/Registry.h>
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
-#include "CoolGradient.h"
-#include "Graphics.h"
+#include <lustrel/CoolGradient.h>
+#include <lustrel/graphics/Graphics.h>
 
 #include <cstddef>
 #include <cstdint>

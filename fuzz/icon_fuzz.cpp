@@ -1,4 +1,4 @@
-#include "Graphics.h"
+#include <lustrel/graphics/Graphics.h>
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "Motion.h"
+#include <lustrel/windows/Motion.h>
 
 #include <QApplication>
 #include <gtest/gtest.h>

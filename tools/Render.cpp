@@ -1,8 +1,8 @@
 #include "Render.h"
 
-#include "FormReader.h"
-#include "Registry.h"
-#include "Resources.h"
+#include <lustrel/components/FormReader.h>
+#include <lustrel/components/Registry.h>
+#include <lustrel/components/Resources.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -2,9 +2,9 @@
 // Renders a button of a form description to images without a display: one look, every look, the hover fade
 // tick by tick, or the click shadow tick by tick. The caller provides the QApplication (offscreen is enough).
 
-#include "Forms.h"
-#include "Lustrel.h"
-#include "TimerDriver.h"
+#include <lustrel/components/Forms.h>
+#include <lustrel/Lustrel.h>
+#include <lustrel/windows/TimerDriver.h>
 
 #include <QImage>
 #include <QRect>

@@ -1,7 +1,7 @@
 // lustrel-render: a button of a form description as PNG images, without a display.
 
-#include "Forms.h"
-#include "Motion.h"
+#include <lustrel/components/Forms.h>
+#include <lustrel/windows/Motion.h>
 #include "Render.h"
 
 #include <QByteArray>

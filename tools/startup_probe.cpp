@@ -3,7 +3,7 @@
 // LUSTREL_PROBE_T0 right before it starts the program; tools/measure_startup.sh runs it several times.
 // The probe is the demo's own WinMain with an event filter that closes the form once it has been painted.
 
-#include "Forms.h"
+#include <lustrel/components/Forms.h>
 #include "Unit1.h"
 
 #include <QApplication>

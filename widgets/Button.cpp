@@ -1,6 +1,6 @@
-#include "Button.h"
+#include <lustrel/Button.h>
 
-#include "Lustrel.h"
+#include <lustrel/Lustrel.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "Lustrel.h"
+#include <lustrel/Lustrel.h>
 #include "support/TestButton.h"
 
 #include <QAccessible>

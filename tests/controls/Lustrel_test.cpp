@@ -1,4 +1,4 @@
-#include "Lustrel.h"
+#include <lustrel/Lustrel.h>
 #include "support/TestButton.h"
 #include "support/Gradients.h"
 #include "support/IconData.h"

@@ -1,5 +1,5 @@
-#include "Registry.h"
-#include "Resources.h"
+#include <lustrel/components/Registry.h>
+#include <lustrel/components/Resources.h>
 #include "Unit1.h"
 
 #include <QCoreApplication>

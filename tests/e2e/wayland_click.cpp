@@ -3,8 +3,8 @@
 // inside the form's window, ends with OnStopShadow on the real timers, and leaves nothing behind.
 // Exit code 0 when every check passed; the failures go to standard error.
 
-#include "Forms.h"
-#include "HelperWindows.h"
+#include <lustrel/components/Forms.h>
+#include <lustrel/windows/HelperWindows.h>
 #include "HelperWindows_p.h"
 #include "Unit1.h"
 

@@ -1,6 +1,6 @@
 // Parses a gradient text, draws it on a bitmap and checks two pixels: exit status 0 when both are right.
-#include "CoolGradient.h"
-#include "Graphics.h"
+#include <lustrel/CoolGradient.h>
+#include <lustrel/graphics/Graphics.h>
 
 #include <cstdio>
 

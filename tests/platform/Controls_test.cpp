@@ -1,8 +1,8 @@
-#include "Controls.h"
-#include "ExtCtrls.h"
-#include "Registry.h"
+#include <lustrel/windows/Controls.h>
+#include <lustrel/windows/ExtCtrls.h>
+#include <lustrel/components/Registry.h>
 
-#include "Lustrel.h"
+#include <lustrel/Lustrel.h>
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Drawing in logical coordinates on surfaces of more than one device pixel per logical pixel.
-#include "Graphics.h"
-#include "SysUtils.h"
+#include <lustrel/graphics/Graphics.h>
+#include <lustrel/system/SysUtils.h>
 
 #include <gtest/gtest.h>
 

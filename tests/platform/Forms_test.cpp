@@ -1,6 +1,6 @@
-#include "Forms.h"
-#include "Registry.h"
-#include "Resources.h"
+#include <lustrel/components/Forms.h>
+#include <lustrel/components/Registry.h>
+#include <lustrel/components/Resources.h>
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "Graphics.h"
-#include "SysUtils.h"
+#include <lustrel/graphics/Graphics.h>
+#include <lustrel/system/SysUtils.h>
 
 #include <gtest/gtest.h>
 

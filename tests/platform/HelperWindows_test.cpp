@@ -1,4 +1,4 @@
-#include "HelperWindows.h"
+#include <lustrel/windows/HelperWindows.h>
 #include "HelperWindows_p.h"
 
 #include <QApplication>

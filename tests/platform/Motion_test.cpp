@@ -1,4 +1,4 @@
-#include "Motion.h"
+#include <lustrel/windows/Motion.h>
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "SysUtils.h"
+#include <lustrel/system/SysUtils.h>
 
 #include <gtest/gtest.h>
 

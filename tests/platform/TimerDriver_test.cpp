@@ -1,4 +1,4 @@
-#include "ExtCtrls.h"
+#include <lustrel/windows/ExtCtrls.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #pragma once
 // Stored gradient texts for tests.
 
-#include "Colors.h"
+#include <lustrel/graphics/Colors.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A button whose protected input methods are open to tests, as the platform calls them, with the two clicks.
 
-#include "Lustrel.h"
+#include <lustrel/Lustrel.h>
 
 struct TestButton : TLustrel {
     explicit TestButton(TComponent* owner = nullptr) : TLustrel(owner) {}

@@ -1,5 +1,5 @@
 #include "Render.h"
-#include "Resources.h"
+#include <lustrel/components/Resources.h>
 
 #include <QDir>
 #include <QRegion>

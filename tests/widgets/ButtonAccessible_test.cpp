@@ -1,5 +1,5 @@
-#include "Button.h"
-#include "Lustrel.h"
+#include <lustrel/Button.h>
+#include <lustrel/Lustrel.h>
 #include "widgets/ShownButton.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
-#include "Button.h"
+#include <lustrel/Button.h>
 #include "ButtonExample.h"
-#include "Lustrel.h"
+#include <lustrel/Lustrel.h>
 
 #include <QApplication>
 #include <QLabel>

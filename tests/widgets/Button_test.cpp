@@ -1,6 +1,6 @@
-#include "Button.h"
-#include "Lustrel.h"
-#include "Surface.h"
+#include <lustrel/Button.h>
+#include <lustrel/Lustrel.h>
+#include <lustrel/graphics/Surface.h>
 #include "widgets/ShownButton.h"
 
 #include <QApplication>

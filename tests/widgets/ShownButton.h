@@ -1,7 +1,7 @@
 #pragma once
 // A top-level window holding one button, shown and active so that focus works.
 
-#include "Button.h"
+#include <lustrel/Button.h>
 
 #include <QApplication>
 #include <QWidget>

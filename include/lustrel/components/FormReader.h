@@ -1,0 +1,32 @@
+#pragma once
+// The form reader: builds a form's components from its text description and sets their published properties.
+//
+//   object Form1: TForm1
+//     Caption = 'Example'            integers (-12, $FF), identifiers, 'strings' joined with #<code> and +,
+//     Font.Height = -11              sets [a, b], binary {hex}; dotted names set a property of a sub-object
+//     object Button1: TLustrel
+//       ...
+//     end
+//   end
+
+#include <lustrel/system/SysUtils.h>
+#include <lustrel/components/TypInfo.h>
+
+#include <string_view>
+
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Reads `text` (UTF-8) into `root`, whose class `rootClass` the description's outer object must name. Each
+// nested object is created by its registered class (FindClass) with `root` as owner and the enclosing control
+// as parent; properties are set through their setters in stored order, with csReading set on the component
+// while its properties are read; then the published fields of `rootClass` are bound to the components of the
+// same name.
+//
+// A fault raises EReadError naming the component, the property and the line, with the setter's own message
+// where a setter failed ("Button1.Caption, line 7: ..."); every component the reader created is destroyed
+// first and the bound fields are cleared. Exceptions that are no Exception pass through unchanged, after the
+// same cleanup.
+void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass);

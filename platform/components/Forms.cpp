@@ -1,0 +1,394 @@
+#include <lustrel/components/Forms.h>
+
+#include <lustrel/components/FormReader.h>
+#include <lustrel/windows/Motion.h>
+#include <lustrel/components/Resources.h>
+#include <lustrel/graphics/Surface.h>
+#include "Window_p.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+TApplication* Application = nullptr;
+
+// The form's window -------------------------------------------------------------------------------------------
+
+class TFormWindow : public TWindow {
+public:
+    TFormWindow(TForm* form, Qt::WindowFlags flags) : TWindow(form, nullptr, flags) {}
+
+protected:
+    // The form's own surface is its colour; its controls paint themselves on top.
+    void paintEvent(QPaintEvent* event) override
+    {
+        auto* form = dynamic_cast<TForm*>(Control());
+        if (!form) return;
+        const TColor rgb = ColorToRGB(form->Color());
+        QPainter(this).fillRect(event->rect(), QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        auto* form = dynamic_cast<TForm*>(Control());
+        if (!form) return;
+        // Exceptions never cross into Qt.
+        try {
+            form->DoClose();
+        } catch (...) {
+            HandleCurrentException();
+        }
+    }
+};
+
+// TForm ----------------------------------------------------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), FFont(std::make_unique<TFont>())
+{
+    TWinControl::SetVisible(false);
+}
+
+TForm::TForm(TComponent* AOwner, int) : TForm(AOwner) {}
+
+TForm::~TForm()
+{
+    // The components go while the form is whole: they may reach back into it as they end.
+    DestroyComponents();
+    if (Application) Application->FormDestroyed(this);
+}
+
+const TClassInfo& TForm::PublishedProperties()
+{
+    using namespace published;
+    constexpr int64_t maxSide = TSurface::MaxSide;
+    static const TClassInfo info{
+        "TForm",
+        &WinControlClassInfo(),
+        {
+            Set<TForm, TBorderIcons>("BorderIcons",
+                                     {{"biSystemMenu", biSystemMenu},
+                                      {"biMinimize", biMinimize},
+                                      {"biMaximize", biMaximize},
+                                      {"biHelp", biHelp}},
+                                     &TForm::SetBorderIcons),
+            Enumeration<TForm, TFormBorderStyle>("BorderStyle",
+                                                 {{"bsNone", bsNone},
+                                                  {"bsSingle", bsSingle},
+                                                  {"bsSizeable", bsSizeable},
+                                                  {"bsDialog", bsDialog},
+                                                  {"bsToolWindow", bsToolWindow},
+                                                  {"bsSizeToolWin", bsSizeToolWin}},
+                                                 &TForm::SetBorderStyle),
+            String<TForm>("Caption", &TForm::SetCaption),
+            Integer<TForm>("ClientHeight", 0, maxSide, [](TForm& f, int64_t v) { f.SetClientHeight(int(v)); }),
+            Integer<TForm>("ClientWidth", 0, maxSide, [](TForm& f, int64_t v) { f.SetClientWidth(int(v)); }),
+            published::Color<TForm>("Color", &TForm::SetColor),
+            Object<TForm>("Font", FontClassInfo(), &TForm::Font),
+            Boolean<TForm>("OldCreateOrder", &TForm::SetOldCreateOrder),
+            Enumeration<TForm, TPosition>("Position",
+                                          {{"poDesigned", poDesigned},
+                                           {"poDefault", poDefault},
+                                           {"poDefaultPosOnly", poDefaultPosOnly},
+                                           {"poDefaultSizeOnly", poDefaultSizeOnly},
+                                           {"poScreenCenter", poScreenCenter},
+                                           {"poDesktopCenter", poDesktopCenter},
+                                           {"poMainFormCenter", poMainFormCenter},
+                                           {"poOwnerFormCenter", poOwnerFormCenter}},
+                                          &TForm::SetPosition),
+            Integer<TForm>("PixelsPerInch", 1, maxSide, [](TForm& f, int64_t v) { f.SetPixelsPerInch(int(v)); }),
+            Integer<TForm>("TextHeight", 0, maxSide, [](TForm& f, int64_t v) { f.SetTextHeight(int(v)); }),
+        },
+        {},
+    };
+    return info;
+}
+
+void TForm::ReadFormResource(const TClassInfo& formClass)
+{
+    std::string name = formClass.Name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto data = FindResource(name);
+    if (!data) throw EResNotFound("Resource " + name + " not found");
+    ReadForm(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), *this, formClass);
+    if (Visible()) Show();
+}
+
+void TForm::SetCaption(const AnsiString& caption)
+{
+    FCaption = caption;
+    if (QWidget* w = Widget()) w->setWindowTitle(QString::fromStdString(caption));
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons)
+{
+    FBorderIcons = icons;
+    UpdateWindowFlags();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    FBorderStyle = style;
+    UpdateWindowFlags();
+    UpdateFixedSize();
+}
+
+void TForm::SetColor(TColor color)
+{
+    FColor = color;
+    if (QWidget* w = Widget()) w->update();
+}
+
+namespace {
+
+Qt::WindowFlags FlagsFor(TBorderIcons icons, TFormBorderStyle style)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (style == bsNone) return flags | Qt::FramelessWindowHint;
+    if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
+    flags |= Qt::WindowTitleHint;
+    if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // Dialogs and tool windows have neither button.
+    const bool plain = style == bsSingle || style == bsSizeable;
+    if (plain && (icons & biSystemMenu) && (icons & biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+    if (plain && (icons & biSystemMenu) && (icons & biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+bool FixedSize(TFormBorderStyle style)
+{
+    return style != bsSizeable && style != bsSizeToolWin;
+}
+
+} // namespace
+
+std::unique_ptr<TWindow> TForm::CreateWindowWidget(QWidget*)
+{
+    return std::make_unique<TFormWindow>(this, FlagsFor(FBorderIcons, FBorderStyle));
+}
+
+void TForm::WindowCreated()
+{
+    QWidget* w = Widget();
+    w->setWindowTitle(QString::fromStdString(FCaption));
+    UpdateFixedSize();
+}
+
+void TForm::UpdateWindowFlags()
+{
+    QWidget* w = Widget();
+    if (!w) return;
+    const bool shown = w->isVisible();
+    w->setWindowFlags(FlagsFor(FBorderIcons, FBorderStyle));
+    if (shown) w->show(); // changing the flags hides a window
+}
+
+void TForm::UpdateFixedSize()
+{
+    QWidget* w = Widget();
+    if (!w) return;
+    if (FixedSize(FBorderStyle)) {
+        w->setFixedSize(Width(), Height());
+    } else {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    // A fixed size would hold the window at its old size.
+    if (QWidget* w = Widget()) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    TWinControl::SetBounds(left, top, width, height);
+    UpdateFixedSize();
+}
+
+void TForm::SetVisible(bool visible)
+{
+    TWinControl::SetVisible(visible);
+    // A description that makes the form visible shows it once it has been read whole.
+    if (ComponentState().Contains(csLoading)) return;
+    if (!visible) {
+        if (QWidget* w = Widget()) w->hide();
+        return;
+    }
+    CreateHandleTree();
+    PlaceOnScreen();
+    QWidget* w = Widget();
+    w->show();
+    w->activateWindow();
+    FocusFirstControl();
+}
+
+bool TForm::Showing() const
+{
+    return Widget() && Widget()->isVisible();
+}
+
+void TForm::Close()
+{
+    if (QWidget* w = Widget()) w->close();
+}
+
+void TForm::DoClose()
+{
+    TWinControl::SetVisible(false);
+    if (Application) Application->FormClosed(this);
+}
+
+void TForm::PlaceOnScreen()
+{
+    QRect area;
+    if (FPosition == poScreenCenter) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    } else if (FPosition == poDesktopCenter) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableVirtualGeometry();
+    } else if (FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
+        TForm* other = FPosition == poOwnerFormCenter ? dynamic_cast<TForm*>(Owner()) : nullptr;
+        if (!other && Application) other = Application->MainForm();
+        if (other && other != this && other->Widget()) area = other->Widget()->frameGeometry();
+        else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    }
+    if (area.isEmpty()) return;
+    // The frame is not known before the window manager has added it, so the client area is centred.
+    SetBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2, Width(), Height());
+}
+
+void TForm::FocusFirstControl()
+{
+    for (int i = 0; i < ControlCount(); ++i) {
+        TWinControl* control = Controls(i);
+        if (control->TabStop() && control->CanFocus()) {
+            control->SetFocus();
+            return;
+        }
+    }
+}
+
+// TApplication -------------------------------------------------------------------------------------------------
+
+namespace {
+
+TMessageBoxFunction& MessageBoxFunction()
+{
+    static TMessageBoxFunction function;
+    return function;
+}
+
+int DefaultArgc = 1;
+char DefaultName[] = "application";
+char* DefaultArgv[] = {DefaultName, nullptr};
+
+} // namespace
+
+TMessageBoxFunction SetMessageBoxFunction(TMessageBoxFunction function)
+{
+    return std::exchange(MessageBoxFunction(), std::move(function));
+}
+
+TApplication::TApplication() : TApplication(DefaultArgc, DefaultArgv) {}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FArgc(&argc), FArgv(argv)
+{
+    if (!Application) Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    if (Application == this) {
+        SetExceptionHandler(nullptr);
+        Application = nullptr;
+    }
+    if (FQtApplication) {
+        // Windows that ended inside their own events are still waiting to be deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FQtApplication.reset();
+    }
+}
+
+void TApplication::Initialize()
+{
+    if (!QCoreApplication::instance()) FQtApplication = std::make_unique<QApplication>(*FArgc, FArgv);
+    SetExceptionHandler([this](const std::exception& error) { ShowException(error); });
+    if (const auto icon = FindResource("MAINICON")) {
+        const QImage image = QImage::fromData(icon->data(), static_cast<int>(icon->size()), "ICO");
+        if (!image.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    }
+}
+
+void TApplication::Run()
+{
+    if (!FMainForm || FTerminated) return;
+    FMainForm->Show();
+    if (FTerminated || !FMainForm || !FMainForm->Showing()) return;
+    // The desktop's motion setting may take a child process to read: read it once the window has painted,
+    // rather than on the first hover, where it would hold up the fade.
+    QTimer::singleShot(50, [] { ReducedMotion(); });
+    QEventLoop loop;
+    FLoop = &loop;
+    loop.exec();
+    FLoop = nullptr;
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    if (FLoop) FLoop->quit();
+}
+
+void TApplication::FormClosed(TForm* form)
+{
+    if (form == FMainForm) Terminate();
+}
+
+void TApplication::FormDestroyed(TForm* form)
+{
+    if (form != FMainForm) return;
+    FMainForm = nullptr;
+    Terminate();
+}
+
+std::string TApplication::Title() const
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : std::string();
+}
+
+int ParamCount()
+{
+    return QCoreApplication::instance() ? std::max(0, int(QCoreApplication::arguments().size()) - 1) : 0;
+}
+
+AnsiString ParamStr(int index)
+{
+    if (!QCoreApplication::instance()) return {};
+    const QStringList arguments = QCoreApplication::arguments();
+    return index >= 0 && index < arguments.size() ? arguments[index].toStdString() : AnsiString();
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    const std::string text = error.what();
+    if (const TMessageBoxFunction& show = MessageBoxFunction()) {
+        show(text, Title());
+    } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()), QString::fromStdString(text),
+                        QMessageBox::Ok);
+        box.exec();
+    } else {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+}

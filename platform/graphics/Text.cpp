@@ -1,0 +1,387 @@
+#include "Blend_p.h"
+#include <lustrel/graphics/Gdi.h>
+#include <lustrel/graphics/Graphics.h>
+#include "TextCache_p.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Laying out and rasterising a line costs more than the rest of a button's paint together, so each distinct
+// text is rendered once into a premultiplied image of its own colour and later calls only blend that image.
+// Every call goes through the image, so a cached result is the uncached result by construction; the key holds
+// everything that decides the image.
+
+namespace {
+
+constexpr UINT kLayoutFlags = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_NOCLIP | DT_NOPREFIX;
+constexpr size_t kMaxEntries = 64;
+constexpr size_t kMaxCachedPixels = size_t{2} << 20; // over all entries
+constexpr int kMaxPixelSize = 2048;
+constexpr int kDefaultHeight = -11;
+
+// A rectangle in coordinates relative to the text rectangle's top-left corner, wide enough for any sum of two
+// 32-bit coordinates.
+struct Span {
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    Span Intersect(const Span& o) const
+    {
+        return {std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
+    }
+    bool operator==(const Span&) const = default;
+};
+
+template <class String>
+struct BasicTextKey {
+    String Family;
+    String Text; // the bytes as given
+    int FontHeight = 0;
+    TFontStyles Style = 0;
+    TColor Color = 0; // resolved
+    UINT Flags = 0;   // kLayoutFlags only
+    int64_t Width = 0, Height = 0;
+    Span Visible; // the part of the plane that may be drawn: clip, surface and (unless DT_NOCLIP) the rectangle
+};
+using TextKeyView = BasicTextKey<std::string_view>;
+
+struct RenderedText {
+    BasicTextKey<std::string> Key;
+    uint64_t Hash = 0;
+    uint64_t LastUse = 0;
+    int LineHeight = 0;
+    int64_t BoxWidth = 0; // of the line's advance box
+    int64_t X = 0, Y = 0; // of the image, relative to the rectangle
+    int ImageWidth = 0, ImageHeight = 0;
+    std::vector<uint32_t> Pixels; // premultiplied, tight around the ink
+};
+
+bool Matches(const RenderedText& entry, uint64_t hash, const TextKeyView& key)
+{
+    const auto& k = entry.Key;
+    return entry.Hash == hash && k.FontHeight == key.FontHeight && k.Style == key.Style && k.Color == key.Color &&
+           k.Flags == key.Flags && k.Width == key.Width && k.Height == key.Height && k.Visible == key.Visible &&
+           k.Text == key.Text && k.Family == key.Family;
+}
+
+uint64_t Mix(uint64_t hash, uint64_t value)
+{
+    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    return hash * 0xFF51AFD7ED558CCDull;
+}
+
+uint64_t Bytes(uint64_t hash, std::string_view bytes)
+{
+    for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001B3ull;
+    return Mix(hash, bytes.size());
+}
+
+uint64_t Hash(const TextKeyView& key)
+{
+    uint64_t h = Bytes(Bytes(0xCBF29CE484222325ull, key.Family), key.Text);
+    for (int64_t v : {int64_t{key.FontHeight}, int64_t{key.Style}, int64_t{key.Color}, int64_t{key.Flags}, key.Width,
+                      key.Height, key.Visible.Left, key.Visible.Top, key.Visible.Right, key.Visible.Bottom})
+        h = Mix(h, static_cast<uint64_t>(v));
+    return h;
+}
+
+QFont MakeFont(const TextKeyView& key)
+{
+    QFont font(QString::fromUtf8(key.Family.data(), static_cast<qsizetype>(key.Family.size())));
+    // Grey-level edges only: subpixel edges would depend on the background they are drawn over.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    font.setBold(key.Style & fsBold);
+    font.setItalic(key.Style & fsItalic);
+    font.setUnderline(key.Style & fsUnderline);
+    font.setStrikeOut(key.Style & fsStrikeOut);
+    const int64_t height = key.FontHeight ? key.FontHeight : kDefaultHeight;
+    const auto pixels = [](double size) {
+        return static_cast<int>(std::clamp(std::lround(size), 1l, long{kMaxPixelSize}));
+    };
+    if (height < 0) {
+        font.setPixelSize(pixels(static_cast<double>(-height)));
+    } else {
+        // A cell height includes the internal leading: start from the usual ratio, then correct by the metrics.
+        int size = pixels(height * 0.8);
+        font.setPixelSize(size);
+        const int cell = QFontMetrics(font).height();
+        if (cell > 0 && cell != height) font.setPixelSize(pixels(static_cast<double>(size) * height / cell));
+    }
+    return font;
+}
+
+// One line: characters that would start another become spaces.
+QString SingleLine(std::string_view bytes)
+{
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            c = QChar(u' ');
+    }
+    return text;
+}
+
+// Where the line's advance box lies in the rectangle.
+std::pair<int64_t, int64_t> BoxOrigin(const TextKeyView& key, int64_t width, int64_t height)
+{
+    const int64_t x = (key.Flags & DT_CENTER)  ? (key.Width - width) / 2
+                      : (key.Flags & DT_RIGHT) ? key.Width - width
+                                               : 0;
+    const int64_t y = (key.Flags & DT_VCENTER) ? (key.Height - height) / 2
+                      : (key.Flags & DT_BOTTOM) ? key.Height - height
+                                                : 0;
+    return {x, y};
+}
+
+void Render(const TextKeyView& key, RenderedText& out)
+{
+    const QFont font = MakeFont(key);
+    const QFontMetrics metrics(font);
+    const QString text = SingleLine(key.Text);
+    const int layout = Qt::TextSingleLine | ((key.Flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
+    const QSize size = metrics.size(layout, text);
+    out.LineHeight = size.height();
+    out.BoxWidth = size.width();
+
+    const int64_t width = size.width(), height = size.height();
+    const auto [x, y] = BoxOrigin(key, width, height);
+    // Ink may reach past the advance box (overhangs, accents); a line height of margin holds it.
+    const int64_t margin = std::max<int64_t>(height, 2);
+    const Span area = Span{x - margin, y - margin, x + width + margin, y + height + margin}.Intersect(key.Visible);
+    if (area.IsEmpty()) return;
+
+    QImage image(static_cast<int>(area.Right - area.Left), static_cast<int>(area.Bottom - area.Top),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(QColor(GetRValue(key.Color), GetGValue(key.Color), GetBValue(key.Color)));
+        painter.drawText(QRect(static_cast<int>(x - area.Left), static_cast<int>(y - area.Top), size.width(),
+                               size.height()),
+                         layout | Qt::TextDontClip | Qt::AlignLeft | Qt::AlignTop, text);
+    }
+
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int r = 0; r < image.height(); ++r) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(r));
+        for (int c = 0; c < image.width(); ++c)
+            if (row[c] >> 24) {
+                left = std::min(left, c);
+                right = std::max(right, c);
+                top = std::min(top, r);
+                bottom = r;
+            }
+    }
+    if (right < 0) return;
+    out.X = area.Left + left;
+    out.Y = area.Top + top;
+    out.ImageWidth = right - left + 1;
+    out.ImageHeight = bottom - top + 1;
+    out.Pixels.resize(static_cast<size_t>(out.ImageWidth) * static_cast<size_t>(out.ImageHeight));
+    for (int r = 0; r < out.ImageHeight; ++r)
+        std::memcpy(out.Pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(out.ImageWidth),
+                    reinterpret_cast<const uint32_t*>(image.constScanLine(top + r)) + left,
+                    static_cast<size_t>(out.ImageWidth) * sizeof(uint32_t));
+}
+
+// A rendering and where its image goes, relative to the rectangle.
+struct PlacedText {
+    const RenderedText* Text;
+    int64_t X, Y;
+};
+
+class TextCache {
+public:
+    // The rendering of `key`, from the cache or made now. Valid until the next call; hold the lock meanwhile.
+    // A line is first sought rendered on its own, without a rectangle: glyphs are drawn at whole pixels, so
+    // wherever its whole ink lands inside the visible span it is the rectangle's rendering shifted, and a
+    // rectangle of a new size (a shadow's, every tick) costs no new layout. Clipped placements keep their own.
+    PlacedText Get(const TextKeyView& key)
+    {
+        const TextKeyView alone{key.Family, key.Text,       key.FontHeight, key.Style, key.Color,
+                                key.Flags & DT_NOPREFIX, 0, 0,              kAnywhere};
+        bool rendered = false;
+        const RenderedText& line = Find(alone, rendered);
+        const auto [x, y] = BoxOrigin(key, line.BoxWidth, line.LineHeight);
+        const Span ink{x + line.X, y + line.Y, x + line.X + line.ImageWidth, y + line.Y + line.ImageHeight};
+        if (ink.IsEmpty() || ink.Intersect(key.Visible) == ink) {
+            ++(rendered ? FCounters.Misses : FCounters.Hits);
+            return {&line, x + line.X, y + line.Y};
+        }
+        const RenderedText& own = Find(key, rendered);
+        ++(rendered ? FCounters.Misses : FCounters.Hits);
+        return {&own, own.X, own.Y};
+    }
+
+    void Clear()
+    {
+        FEntries.clear();
+        FUncached.reset();
+        FPixels = 0;
+        FCounters = {};
+    }
+
+    TextCacheCounters Counters() const { return FCounters; }
+    std::mutex Mutex;
+
+private:
+    static constexpr Span kAnywhere{-(int64_t{1} << 40), -(int64_t{1} << 40), int64_t{1} << 40, int64_t{1} << 40};
+
+    const RenderedText& Find(const TextKeyView& key, bool& rendered)
+    {
+        const uint64_t hash = Hash(key);
+        for (auto& entry : FEntries)
+            if (Matches(*entry, hash, key)) {
+                entry->LastUse = ++FClock;
+                return *entry;
+            }
+        rendered = true;
+        auto entry = std::make_unique<RenderedText>();
+        Render(key, *entry);
+        entry->Key = {std::string(key.Family), std::string(key.Text), key.FontHeight, key.Style, key.Color,
+                      key.Flags, key.Width, key.Height, key.Visible};
+        entry->Hash = hash;
+        entry->LastUse = ++FClock;
+        if (entry->Pixels.size() > kMaxCachedPixels) {
+            FUncached = std::move(entry);
+            return *FUncached;
+        }
+        FPixels += entry->Pixels.size();
+        FEntries.push_back(std::move(entry));
+        while (FEntries.size() > kMaxEntries || FPixels > kMaxCachedPixels) EvictOldest();
+        return *FEntries.back();
+    }
+
+    void EvictOldest()
+    {
+        // The newest entry is last and never the oldest while others remain.
+        auto oldest = std::min_element(FEntries.begin(), FEntries.end() - 1,
+                                       [](const auto& a, const auto& b) { return a->LastUse < b->LastUse; });
+        FPixels -= (*oldest)->Pixels.size();
+        FEntries.erase(oldest);
+    }
+
+    std::vector<std::unique_ptr<RenderedText>> FEntries;
+    std::unique_ptr<RenderedText> FUncached;
+    size_t FPixels = 0;
+    uint64_t FClock = 0;
+    TextCacheCounters FCounters;
+};
+
+TextCache& Cache()
+{
+    static TextCache cache;
+    return cache;
+}
+
+} // namespace
+
+TextCacheCounters TextCacheStatistics()
+{
+    std::lock_guard lock(Cache().Mutex);
+    return Cache().Counters();
+}
+
+void ClearTextCache()
+{
+    std::lock_guard lock(Cache().Mutex);
+    Cache().Clear();
+}
+
+int SetBkMode(HDC dc, int mode)
+{
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    const int previous = dc->BkMode;
+    dc->BkMode = mode;
+    return previous;
+}
+
+namespace {
+
+// The font's height in device pixels: text at ratio r is laid out at r times the size, not scaled afterwards.
+int DeviceFontHeight(int height, double ratio)
+{
+    if (ratio == 1) return height;
+    const double scaled = std::round((height ? height : kDefaultHeight) * ratio);
+    return static_cast<int>(std::clamp(scaled, double{-kMaxPixelSize}, double{kMaxPixelSize}));
+}
+
+// A device length in logical pixels, rounded up so that the text fits.
+int64_t LogicalLength(int64_t device, double ratio)
+{
+    return ratio == 1 ? device : static_cast<int64_t>(std::ceil(static_cast<double>(device) / ratio - 1e-9));
+}
+
+int MeasureText(const TFont& font, std::string_view text, UINT format, TRect& rect, double ratio)
+{
+    if (!qGuiApp) throw Exception("DrawTextA: text needs the application object");
+    const TextKeyView key{font.Name(), text, DeviceFontHeight(font.Height(), ratio), font.Style(), 0, 0, 0, 0, {}};
+    const int layout = Qt::TextSingleLine | ((format & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
+    const QSize size = QFontMetrics(MakeFont(key)).size(layout, SingleLine(text));
+    const int64_t width = LogicalLength(size.width(), ratio), height = LogicalLength(size.height(), ratio);
+    rect.Right = static_cast<int>(std::min<int64_t>(int64_t{rect.Left} + width, INT32_MAX));
+    rect.Bottom = static_cast<int>(std::min<int64_t>(int64_t{rect.Top} + height, INT32_MAX));
+    return static_cast<int>(height);
+}
+
+} // namespace
+
+int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
+{
+    if (!dc || !text || !rect || length < -1) return 0;
+    const size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    static const TFont defaultFont;
+    const TFont& font = dc->Font ? *dc->Font : defaultFont;
+    const double ratio = dc->Surface ? dc->Surface->Ratio() : 1;
+    if (format & DT_CALCRECT) return MeasureText(font, std::string_view(text, size), format, *rect, ratio);
+    if (size == 0) return 0;
+    if (!qGuiApp) throw Exception("DrawTextA: text needs the application object");
+
+    const TRect drawable = DrawableRect(dc);
+    const TRect area = dc->Surface ? DeviceRect(*dc->Surface, rect->Left, rect->Top, rect->Right, rect->Bottom) : *rect;
+    const int64_t left = area.Left, top = area.Top;
+    const int64_t width = int64_t{area.Right} - left, height = int64_t{area.Bottom} - top;
+    Span visible{drawable.Left - left, drawable.Top - top, drawable.Right - left, drawable.Bottom - top};
+    if (!(format & DT_NOCLIP)) visible = visible.Intersect({0, 0, width, height});
+    if (visible.IsEmpty()) visible = {}; // one entry for every hidden placement
+    const TextKeyView key{font.Name(), std::string_view(text, size), DeviceFontHeight(font.Height(), ratio),
+                          font.Style(), ColorToRGB(font.Color()), format & kLayoutFlags, width, height, visible};
+
+    TRect changed;
+    if (dc->BkMode == OPAQUE) {
+        changed = area.Intersect(drawable);
+        if (!changed.IsEmpty()) {
+            const uint32_t pixel = PixelFromRGB(ColorToRGB(dc->BrushColor));
+            for (int y = changed.Top; y < changed.Bottom; ++y)
+                Fill32(dc->Surface->Row(y) + changed.Left, static_cast<size_t>(changed.Width()), pixel);
+        }
+    }
+    int lineHeight;
+    {
+        std::lock_guard lock(Cache().Mutex);
+        const PlacedText placed = Cache().Get(key);
+        const RenderedText& rendered = *placed.Text;
+        changed = changed.Union(BlendPremultiplied(dc, left + placed.X, top + placed.Y, rendered.Pixels.data(),
+                                                        rendered.ImageWidth, rendered.ImageHeight));
+        lineHeight = rendered.LineHeight;
+    }
+    NotifyChanged(dc, changed);
+    return static_cast<int>(LogicalLength(lineHeight, ratio));
+}
