@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr uint8_t kOpacity = 45;

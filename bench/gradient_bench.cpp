@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>
 
+using namespace lustrel;
+
 namespace {
 
 // Stops at 0, 424, 425 and 1000 thousandths; the fields are separated by U+2022.

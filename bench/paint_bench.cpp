@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr TColor kTextColour = 4079166;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace lustrel {
+
 namespace {
 
 constexpr std::string_view kSeparator = "\xE2\x80\xA2"; // U+2022 BULLET
@@ -130,3 +132,5 @@ void TCoolGradient::Draw(HDC DC, int Left, int Top, int Right, int Bottom) const
         GdiGradientFill(DC, v, 2, &rect, 1, FHorizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
     }
 }
+
+} // namespace lustrel

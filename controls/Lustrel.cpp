@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace lustrel {
+
 namespace {
 
 constexpr uint16_t VK_RETURN = 13;
@@ -499,3 +501,5 @@ void TLustrel::Resize()
 {
     if (FRound) SetRegion();
 }
+
+} // namespace lustrel

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace lustrel {
+
 namespace {
 
 using U128 = unsigned __int128;
@@ -82,3 +84,5 @@ TShadowFrame ShadowFrame(EEffectStyle style, int32_t a, int width, int height)
     }
     return {0, 0, 0};
 }
+
+} // namespace lustrel

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+namespace lustrel {
+
 using namespace published;
 
 namespace {
@@ -62,3 +64,5 @@ const TClassInfo& TLustrel::PublishedProperties()
     };
     return info;
 }
+
+} // namespace lustrel

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace lustrel;
+
 namespace {
 
 // "--form FILE" puts the description in that file in place of the stored one.
@@ -32,7 +34,7 @@ void ShowStartupException(const Exception& E)
 
 } // namespace
 
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int lustrel::WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     // The demo's windows are small and repaint a button every 10 ms while it animates: X shared-memory images
     // save nothing at that size and cost a blocking round trip before each repaint. A user's setting wins.

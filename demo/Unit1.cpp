@@ -2,6 +2,8 @@
 
 #include <lustrel/components/Registry.h>
 
+using namespace lustrel;
+
 TForm1* Form1 = nullptr;
 
 namespace {

@@ -4,6 +4,8 @@
 #include <lustrel/components/Forms.h>
 #include <lustrel/Lustrel.h>
 
+using namespace lustrel;
+
 class TForm1 : public TForm {
 public:
     // Reads the description stored as TFORM1 and binds the members below.

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+using namespace lustrel;
+
 namespace {
 
 const TClassInfo& FormClass()

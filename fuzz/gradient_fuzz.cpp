@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace lustrel;
+
 // Any text either parses or raises ERangeError or EConvertError; drawing whatever was left never
 // writes outside the bitmap.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

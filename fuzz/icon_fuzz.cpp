@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace lustrel;
+
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

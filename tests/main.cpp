@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+using namespace lustrel;
+
 // One application object for the whole run, as the component library has; headless by default.
 int main(int argc, char** argv)
 {

@@ -20,6 +20,8 @@
 #include <regex>
 #include <set>
 
+using namespace lustrel;
+
 namespace render {
 
 namespace {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace lustrel;
+
 namespace render {
 
 enum class Look { Normal, Hover, Down, Disabled, Focused };

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 int main(int argc, char** argv)
 {
     // Standard error carries this tool's own messages: the headless platform's notes would bury them.

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 
+using namespace lustrel;
+
 namespace {
 
 int64_t NowNs()

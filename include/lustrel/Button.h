@@ -14,9 +14,10 @@
 #include <memory>
 
 class QShortcut;
-class TLustrel;
 
 namespace lustrel {
+
+class TLustrel;
 
 class Button : public QWidget {
     Q_OBJECT

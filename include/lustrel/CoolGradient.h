@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace lustrel {
+
 class TCoolGradient : public TPersistent {
 public:
     // Counts that exceed what the remaining text can hold by more than this are refused before any resize.
@@ -44,3 +46,5 @@ private:
     std::vector<TColor> FColors;
     std::vector<int32_t> FPositions;
 };
+
+} // namespace lustrel

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace lustrel {
+
 // Moves each channel of `color` weight/255 of the way toward `target` (truncating toward zero).
 TColor BlendColor(TColor color, TColor target, int32_t weight);
 // Adds `increment` to each channel, clamped to 0..255.
@@ -199,3 +201,5 @@ void Register();
 ATOM RegisterShadowClass();
 LRESULT ShadowWndProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 HWND CreateShadowWindow();
+
+} // namespace lustrel

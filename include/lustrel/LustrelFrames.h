@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace lustrel {
+
 enum EHoverStyle : uint8_t { hsBlend = 0, hsStretch = 1 };
 enum EEffectStyle : uint8_t { esPerspective = 0, esRevers = 1, esZoom = 2, esSine = 3 };
 
@@ -30,3 +32,5 @@ struct TShadowFrame {
     int32_t Dy;
 };
 TShadowFrame ShadowFrame(EEffectStyle style, int32_t a, int width, int height);
+
+} // namespace lustrel

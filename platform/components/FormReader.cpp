@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace lustrel {
+
 namespace {
 
 // Nested objects deeper than this are refused rather than recursed into.
@@ -606,3 +608,5 @@ void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootCla
 {
     TFormReader(text, root, rootClass).Read();
 }
+
+} // namespace lustrel

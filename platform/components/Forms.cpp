@@ -20,6 +20,8 @@
 #include <cctype>
 #include <cstdio>
 
+namespace lustrel {
+
 TApplication* Application = nullptr;
 
 // The form's window -------------------------------------------------------------------------------------------
@@ -392,3 +394,5 @@ void TApplication::ShowException(const std::exception& error)
         std::fprintf(stderr, "%s\n", text.c_str());
     }
 }
+
+} // namespace lustrel

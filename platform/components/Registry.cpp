@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+namespace lustrel {
+
 namespace {
 
 std::map<std::string, TComponentClass>& Classes()
@@ -55,3 +57,5 @@ std::vector<std::string> PaletteClasses(const std::string& page)
         if (p.first == page) return p.second;
     return {};
 }
+
+} // namespace lustrel

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 
+namespace lustrel {
+
 namespace {
 
 std::map<std::string, std::span<const uint8_t>>& Resources()
@@ -44,3 +46,5 @@ void RegisterResourceFile(const std::string& name, const std::string& path)
     std::string& kept = files[name] = std::move(data);
     RegisterResource(name, std::span(reinterpret_cast<const uint8_t*>(kept.data()), kept.size()));
 }
+
+} // namespace lustrel

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace lustrel {
+
 using namespace published;
 
 bool SameText(std::string_view a, std::string_view b)
@@ -216,3 +218,5 @@ const TClassInfo& PictureClassInfo()
     };
     return info;
 }
+
+} // namespace lustrel

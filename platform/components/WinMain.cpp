@@ -5,7 +5,7 @@
 // system takes its own options from the arguments; the program reads the rest through ParamStr.
 int main(int argc, char** argv)
 {
-    TApplication application(argc, argv);
+    lustrel::TApplication application(argc, argv);
     char noArguments[] = "";
-    return WinMain(nullptr, nullptr, noArguments, SW_SHOWNORMAL);
+    return lustrel::WinMain(nullptr, nullptr, noArguments, lustrel::SW_SHOWNORMAL);
 }

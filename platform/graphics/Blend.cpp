@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace lustrel {
+
 namespace {
 
 // Each channel of `pixel` times alpha / 255, rounded; two channels per 32-bit lane pair.
@@ -39,3 +41,5 @@ TRect BlendPremultiplied(HDC dc, int64_t x, int64_t y, const uint32_t* pixels, i
     }
     return Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
 }
+
+} // namespace lustrel

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+namespace lustrel {
+
 namespace {
 
 // The classic scheme, as 0xRRGGBB for readability.
@@ -55,3 +57,5 @@ TColor ColorToRGB(TColor color)
 {
     return color < 0 ? GetSysColor(color & 0xFF) : color;
 }
+
+} // namespace lustrel

@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+namespace lustrel {
+
 void TFont::Assign(const TPersistent* source)
 {
     const auto* font = dynamic_cast<const TFont*>(source);
@@ -72,3 +74,5 @@ void TFont::Changed()
     ++FVersion;
     if (FOnChange) FOnChange(this);
 }
+
+} // namespace lustrel

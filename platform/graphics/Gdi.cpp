@@ -16,6 +16,8 @@
 #define LUSTREL_BLEND_AVX2 0
 #endif
 
+namespace lustrel {
+
 namespace {
 
 // Steps a 16-bit channel from `from` at coordinate a towards `to` at coordinate b (a < b), exactly:
@@ -486,3 +488,5 @@ BOOL GdiAlphaBlend(HDC dst, int logicalX, int logicalY, int logicalWidth, int lo
             Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)));
     return true;
 }
+
+} // namespace lustrel

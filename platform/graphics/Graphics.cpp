@@ -1,5 +1,7 @@
 #include <lustrel/graphics/Graphics.h>
 
+namespace lustrel {
+
 TCanvas::TCanvas(TSurface* surface)
 {
     FContext.Surface = surface;
@@ -47,3 +49,5 @@ void TCanvas::Draw(int x, int y, const TGraphic* graphic)
 {
     if (graphic) graphic->Draw(this, x, y);
 }
+
+} // namespace lustrel

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace lustrel {
+
 namespace {
 
 constexpr int kMaxIconSide = 256;
@@ -215,3 +217,5 @@ void TPicture::LoadFromStoredData(const std::vector<uint8_t>& data)
     icon->LoadFromData(std::vector<uint8_t>(data.begin() + 1 + static_cast<ptrdiff_t>(nameLength), data.end()));
     FGraphic = std::move(icon);
 }
+
+} // namespace lustrel

@@ -19,6 +19,8 @@
 #define LUSTREL_FILL_AVX2 0
 #endif
 
+namespace lustrel {
+
 namespace {
 
 void Fill32Baseline(uint32_t* p, size_t n, uint32_t value)
@@ -289,3 +291,5 @@ void TSurface::Fill(uint32_t pixel)
 {
     Fill32(FPixels.get(), static_cast<size_t>(FWidth) * FHeight, pixel);
 }
+
+} // namespace lustrel

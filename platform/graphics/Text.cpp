@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace lustrel {
+
 // Laying out and rasterising a line costs more than the rest of a button's paint together, so each distinct
 // text is rendered once into a premultiplied image of its own colour and later calls only blend that image.
 // Every call goes through the image, so a cached result is the uncached result by construction; the key holds
@@ -385,3 +387,5 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
     NotifyChanged(dc, changed);
     return static_cast<int>(LogicalLength(lineHeight, ratio));
 }
+
+} // namespace lustrel

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace lustrel {
+
 struct TextCacheCounters {
     uint64_t Hits = 0;
     uint64_t Misses = 0;
@@ -10,3 +12,5 @@ struct TextCacheCounters {
 
 TextCacheCounters TextCacheStatistics();
 void ClearTextCache();
+
+} // namespace lustrel

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <typeinfo>
 
+namespace lustrel {
+
 void TPersistent::Assign(const TPersistent* source)
 {
     const std::string from = source ? typeid(*source).name() : "nil";
@@ -63,3 +65,5 @@ void HandleCurrentException()
         if (ExceptionHandler()) ExceptionHandler()(unknown);
     }
 }
+
+} // namespace lustrel

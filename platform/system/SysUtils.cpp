@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace lustrel {
+
 namespace {
 
 int HexDigit(char c)
@@ -82,3 +84,5 @@ void Trace(std::string_view line)
     const double ms = std::chrono::duration<double, std::milli>(now).count();
     std::fprintf(stderr, "%.3f %.*s\n", ms, static_cast<int>(line.size()), line.data());
 }
+
+} // namespace lustrel

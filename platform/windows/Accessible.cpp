@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+namespace lustrel {
+
 namespace {
 
 // A window as its control describes it. A window without a control left answers as a plain widget.
@@ -71,3 +73,5 @@ void InstallWindowAccessibility()
     static const bool installed = (QAccessible::installFactory(&WindowAccessibleFactory), true);
     (void)installed;
 }
+
+} // namespace lustrel

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lustrel {
+
 // Window ----------------------------------------------------------------------------------------------------
 
 QImage WrapSurface(TSurface& surface)
@@ -612,3 +614,5 @@ void TCustomControl::PaintWindow()
     FSurfacePainted = true;
     Paint();
 }
+
+} // namespace lustrel

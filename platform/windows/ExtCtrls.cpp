@@ -1,5 +1,7 @@
 #include <lustrel/windows/ExtCtrls.h>
 
+namespace lustrel {
+
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer()
@@ -45,3 +47,5 @@ void TTimer::Tick()
         HandleCurrentException();
     }
 }
+
+} // namespace lustrel

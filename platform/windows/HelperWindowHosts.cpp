@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace lustrel {
+
 namespace {
 
 QRect ToQRect(const TRect& rect) { return QRect(rect.Left, rect.Top, rect.Width(), rect.Height()); }
@@ -242,3 +244,5 @@ void ForgetHelperWindowDisplay()
 
 std::unique_ptr<THelperView> MakeTopLevelView() { return std::make_unique<TTopLevelView>(); }
 std::unique_ptr<THelperView> MakeOverlayView() { return std::make_unique<TOverlayView>(); }
+
+} // namespace lustrel

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace lustrel {
+
 namespace {
 
 struct TWindowClass {
@@ -394,3 +396,5 @@ QWidget* HelperWindowHostWidget(HWND window)
     const THelperWindow* helper = LiveHelper(window);
     return helper && helper->View ? helper->View->Widget() : nullptr;
 }
+
+} // namespace lustrel

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace lustrel {
+
 class THelperWindow;
 
 // Realises a helper window on screen; told after every change of what the window shows.
@@ -56,3 +58,5 @@ void ForgetHelperWindowDisplay();
 // The widget that currently shows the window: its own top-level window or an overlay inside the application's
 // window; null while nothing is shown.
 QWidget* HelperWindowHostWidget(HWND window);
+
+} // namespace lustrel

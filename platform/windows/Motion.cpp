@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+namespace lustrel {
+
 namespace {
 
 // Each outside process gets a short wait: a missing or hung desktop service costs one hitch, not a freeze.
@@ -235,3 +237,5 @@ void SetMotionProbes(TMotionProbe portal, TMotionProbe gsettings)
     State().Portal = std::move(portal);
     State().Gsettings = std::move(gsettings);
 }
+
+} // namespace lustrel

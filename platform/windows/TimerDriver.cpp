@@ -7,6 +7,8 @@
 #include <memory>
 #include <unordered_map>
 
+namespace lustrel {
+
 namespace {
 
 // One precise QTimer per running timer. A timer cancelled from inside its own tick keeps its QTimer alive until
@@ -110,3 +112,5 @@ void TManualClock::Advance(uint32_t milliseconds)
     }
     FNow = end;
 }
+
+} // namespace lustrel

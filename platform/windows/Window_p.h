@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace lustrel {
+
 struct TRegion {
     std::vector<TRect> Rects; // disjoint
 };
@@ -57,3 +59,5 @@ private:
     bool FTrackingLeave = false;
     bool FPointerInside = false;
 };
+
+} // namespace lustrel

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+using namespace lustrel;
+
 namespace {
 
 // Texts in tests write the separator as '*'.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 using Button = TestButton;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 struct HoverRow {

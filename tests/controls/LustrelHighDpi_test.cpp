@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr TColor kForm = RGB(1, 2, 3);

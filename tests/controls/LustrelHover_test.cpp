@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120), kDown = RGB(0, 60, 0);

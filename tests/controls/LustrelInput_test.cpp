@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 // Readable states in failure messages.
 inline void PrintTo(TLustrel::EButtonState s, std::ostream* os)
 {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr TColor kFace = RGB(40, 160, 90), kFrame = RGB(200, 10, 10);

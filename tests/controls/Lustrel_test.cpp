@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr TColor kSentinel = RGB(1, 2, 3);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 // Runs the program's entry with its own application object, as the process does, recording what

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr int TimeoutMs = 20000; // generous: only a fault makes a wait run out

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr uint32_t kSentinel = 0xFF123456;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 struct Logged : TComponent {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace lustrel;
+
 TEST(DeviceScale, EdgesMapFromTheNearerSideAndLinesTakeTheRoundedRatio)
 {
     struct Case {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 // Every setter of the probe classes logs "<component>.<property>=<value>", with " (reading)" while csReading

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 // A control that can take the focus, as a button can.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lustrel;
+
 namespace {
 
 constexpr uint32_t kSentinel = 0xFF123456;

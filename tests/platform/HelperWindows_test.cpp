@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 std::vector<std::pair<HWND, UINT>>& Log()

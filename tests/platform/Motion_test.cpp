@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 // Sets an environment variable for the life of the object and restores what was there before.

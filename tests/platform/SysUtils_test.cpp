@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lustrel;
+
 namespace {
 
 struct Accepted {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace lustrel;
+
 // A vertical gradient of one colour, so that every face pixel is that colour.
 inline std::string FlatGradient(TColor c)
 {

@@ -3,6 +3,8 @@
 
 #include <lustrel/Lustrel.h>
 
+using namespace lustrel;
+
 struct TestButton : TLustrel {
     explicit TestButton(TComponent* owner = nullptr) : TLustrel(owner) {}
     using TLustrel::KeyDown;

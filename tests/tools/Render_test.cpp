@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+using namespace lustrel;
+
 namespace {
 
 using render::Look;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace lustrel;
+
 using lustrel::Button;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+using namespace lustrel;
+
 namespace {
 
 void Click(QWidget* w)

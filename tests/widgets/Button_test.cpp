@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustrel;
+
 using lustrel::Button;
 
 namespace {

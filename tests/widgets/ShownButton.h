@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QWidget>
 
+using namespace lustrel;
+
 struct ShownButton {
     QWidget window;
     lustrel::Button* button = new lustrel::Button(QStringLiteral("&Go"), &window);

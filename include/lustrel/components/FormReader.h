@@ -14,6 +14,8 @@
 
 #include <string_view>
 
+namespace lustrel {
+
 class EReadError : public Exception {
 public:
     using Exception::Exception;
@@ -30,3 +32,5 @@ public:
 // first and the bound fields are cleared. Exceptions that are no Exception pass through unchanged, after the
 // same cleanup.
 void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass);
+
+} // namespace lustrel

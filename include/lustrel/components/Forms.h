@@ -15,6 +15,8 @@
 class QApplication;
 class QEventLoop;
 
+namespace lustrel {
+
 enum TBorderIcon : uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 using TBorderIcons = uint8_t; // a set of TBorderIcon bits
 
@@ -167,3 +169,5 @@ using HINSTANCE = TInstance*;
 using LPSTR = char*;
 enum : int { SW_SHOWNORMAL = 1 };
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+} // namespace lustrel

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace lustrel {
+
 struct TClassInfo;
 
 struct TComponentClass {
@@ -25,3 +27,5 @@ const TComponentClass* FindClass(const std::string& name);
 void RegisterComponents(const std::string& page, const std::vector<TComponentClass>& classes);
 std::vector<std::string> PalettePages();
 std::vector<std::string> PaletteClasses(const std::string& page);
+
+} // namespace lustrel

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+namespace lustrel {
+
 // The data must outlive the program's use of it (static arrays do). Registering a name again replaces it.
 void RegisterResource(const std::string& name, std::span<const uint8_t> data);
 std::optional<std::span<const uint8_t>> FindResource(const std::string& name);
@@ -14,3 +16,5 @@ std::optional<std::span<const uint8_t>> FindResource(const std::string& name);
 // Exception naming the file when it cannot be read or is larger than MaxResourceFile bytes.
 constexpr size_t MaxResourceFile = size_t{16} << 20;
 void RegisterResourceFile(const std::string& name, const std::string& path);
+
+} // namespace lustrel

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace lustrel {
+
 enum class TTypeKind {
     Integer,     // a number in [Min, Max], or one of Idents
     Boolean,     // True or False
@@ -196,3 +198,5 @@ template <class Form, class T> TFieldInfo Field(std::string name, std::string cl
 }
 
 } // namespace published
+
+} // namespace lustrel

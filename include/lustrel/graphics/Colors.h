@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace lustrel {
+
 using TColor = int32_t;
 
 constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
@@ -38,3 +40,5 @@ TColor GetSysColor(int index);
 
 // System colours resolve to their current plain value; any other value comes back unchanged.
 TColor ColorToRGB(TColor color);
+
+} // namespace lustrel

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace lustrel {
+
 using BOOL = int;
 using BYTE = uint8_t;
 using UINT = uint32_t;
@@ -129,3 +131,5 @@ enum : BYTE { AC_SRC_OVER = 0, AC_SRC_ALPHA = 1 };
 // channel as src * a / 255 + dst * (255 - a) / 255 with a = SourceConstantAlpha. False for bad arguments.
 BOOL GdiAlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
                    BLENDFUNCTION blend);
+
+} // namespace lustrel

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace lustrel {
+
 enum : uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, RUSSIAN_CHARSET = 204 };
 
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -193,3 +195,5 @@ private:
     TSurface FSurface;
     TCanvas FCanvas{&FSurface};
 };
+
+} // namespace lustrel

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace lustrel {
+
 // Pixel storage. Large blocks go back to a small process-wide pool when freed, so a surface made and freed
 // every few frames (an animation's) reuses memory whose pages are already mapped instead of faulting in new ones.
 struct TPixelsDeleter {
@@ -80,3 +82,5 @@ constexpr TColor RGBFromPixel(uint32_t pixel) { return RGB(pixel >> 16, pixel >>
 void Fill32(uint32_t* destination, size_t n, uint32_t value);
 // Copies the n words at `row` into each of the `count` rows that follow it, `stride` (at least n) words apart.
 void RepeatRow32(uint32_t* row, size_t n, ptrdiff_t stride, size_t count);
+
+} // namespace lustrel

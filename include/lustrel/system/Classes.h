@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace lustrel {
+
 class TObject {
 public:
     TObject() = default;
@@ -79,3 +81,5 @@ using TExceptionHandler = std::function<void(const std::exception& error)>;
 void SetExceptionHandler(TExceptionHandler handler);
 // Call from a catch block only.
 void HandleCurrentException();
+
+} // namespace lustrel

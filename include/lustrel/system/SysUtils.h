@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace lustrel {
+
 // Text is UTF-8 held in std::string.
 using AnsiString = std::string;
 
@@ -46,3 +48,5 @@ bool TryStrToInt(std::string_view text, int32_t& value);
 // monotonic time in milliseconds (three decimals). Off, it costs one test of a flag.
 bool TraceEnabled();
 void Trace(std::string_view line);
+
+} // namespace lustrel

@@ -12,6 +12,9 @@
 
 class QAccessibleEvent;
 class QWidget;
+
+namespace lustrel {
+
 class TWindow; // the platform window behind a handle
 using HWND = TWindow*;
 
@@ -207,3 +210,5 @@ bool PtInRegion(const TRegion* region, int x, int y);
 // Clips the window's painting and input to the region from now on; a null region removes the clip.
 int SetWindowRgn(HWND window, HRGN region, bool redraw);
 const TRegion* GetWindowRgn(HWND window);
+
+} // namespace lustrel

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace lustrel {
+
 class TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* AOwner);
@@ -30,3 +32,5 @@ private:
     TNotifyEvent FOnTimer;
     TTimerDriver* FDriver = nullptr; // the driver it is scheduled on, if any
 };
+
+} // namespace lustrel

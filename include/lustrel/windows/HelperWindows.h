@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace lustrel {
+
 using ATOM = uint16_t;
 using DWORD = uint32_t;
 struct TInstance;
@@ -107,3 +109,5 @@ THelperWindowHost HelperWindowHost();
 void SetHelperWindowHostOverride(const THelperWindowHost* host);
 // The number of live helper windows (tests check that none is left behind).
 int HelperWindowCount();
+
+} // namespace lustrel

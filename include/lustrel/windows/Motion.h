@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+namespace lustrel {
+
 // Detects on the first call and keeps the result until RedetectReducedMotion(). Nothing reads it during start-up;
 // the application asks once its main window has painted.
 bool ReducedMotion();
@@ -22,3 +24,5 @@ void RedetectReducedMotion();
 // true (reduced), false (not reduced) or nullopt (no answer); an empty function restores the real probe.
 using TMotionProbe = std::function<std::optional<bool>()>;
 void SetMotionProbes(TMotionProbe portal, TMotionProbe gsettings);
+
+} // namespace lustrel

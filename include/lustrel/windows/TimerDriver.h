@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 
+namespace lustrel {
+
 class TTimer;
 
 class TTimerDriver {
@@ -50,3 +52,5 @@ private:
     std::map<TTimer*, TEntry> FEntries;
     TTimerDriver* FPrevious;
 };
+
+} // namespace lustrel
