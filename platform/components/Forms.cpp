@@ -1,28 +1,20 @@
 #include <lustrel/components/Forms.h>
 
 #include <lustrel/components/FormReader.h>
-#include <lustrel/windows/Motion.h>
 #include <lustrel/components/Resources.h>
 #include <lustrel/graphics/Surface.h>
 #include "Window_p.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
-#include <QIcon>
-#include <QImage>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
 namespace lustrel {
-
-TApplication* Application = nullptr;
 
 // The form's window -------------------------------------------------------------------------------------------
 
@@ -277,121 +269,6 @@ void TForm::FocusFirstControl()
             control->SetFocus();
             return;
         }
-    }
-}
-
-// TApplication -------------------------------------------------------------------------------------------------
-
-namespace {
-
-TMessageBoxFunction& MessageBoxFunction()
-{
-    static TMessageBoxFunction function;
-    return function;
-}
-
-int DefaultArgc = 1;
-char DefaultName[] = "application";
-char* DefaultArgv[] = {DefaultName, nullptr};
-
-} // namespace
-
-TMessageBoxFunction SetMessageBoxFunction(TMessageBoxFunction function)
-{
-    return std::exchange(MessageBoxFunction(), std::move(function));
-}
-
-TApplication::TApplication() : TApplication(DefaultArgc, DefaultArgv) {}
-
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FArgc(&argc), FArgv(argv)
-{
-    if (!Application) Application = this;
-}
-
-TApplication::~TApplication()
-{
-    DestroyComponents();
-    if (Application == this) {
-        SetExceptionHandler(nullptr);
-        Application = nullptr;
-    }
-    if (FQtApplication) {
-        // Windows that ended inside their own events are still waiting to be deleted.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FQtApplication.reset();
-    }
-}
-
-void TApplication::Initialize()
-{
-    if (!QCoreApplication::instance()) FQtApplication = std::make_unique<QApplication>(*FArgc, FArgv);
-    SetExceptionHandler([this](const std::exception& error) { ShowException(error); });
-    if (const auto icon = FindResource("MAINICON")) {
-        const QImage image = QImage::fromData(icon->data(), static_cast<int>(icon->size()), "ICO");
-        if (!image.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
-    }
-}
-
-void TApplication::Run()
-{
-    if (!FMainForm || FTerminated) return;
-    FMainForm->Show();
-    if (FTerminated || !FMainForm || !FMainForm->Showing()) return;
-    // The desktop's motion setting may take a child process to read: read it once the window has painted,
-    // rather than on the first hover, where it would hold up the fade.
-    QTimer::singleShot(50, [] { ReducedMotion(); });
-    QEventLoop loop;
-    FLoop = &loop;
-    loop.exec();
-    FLoop = nullptr;
-}
-
-void TApplication::Terminate()
-{
-    FTerminated = true;
-    if (FLoop) FLoop->quit();
-}
-
-void TApplication::FormClosed(TForm* form)
-{
-    if (form == FMainForm) Terminate();
-}
-
-void TApplication::FormDestroyed(TForm* form)
-{
-    if (form != FMainForm) return;
-    FMainForm = nullptr;
-    Terminate();
-}
-
-std::string TApplication::Title() const
-{
-    return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : std::string();
-}
-
-int ParamCount()
-{
-    return QCoreApplication::instance() ? std::max(0, int(QCoreApplication::arguments().size()) - 1) : 0;
-}
-
-AnsiString ParamStr(int index)
-{
-    if (!QCoreApplication::instance()) return {};
-    const QStringList arguments = QCoreApplication::arguments();
-    return index >= 0 && index < arguments.size() ? arguments[index].toStdString() : AnsiString();
-}
-
-void TApplication::ShowException(const std::exception& error)
-{
-    const std::string text = error.what();
-    if (const TMessageBoxFunction& show = MessageBoxFunction()) {
-        show(text, Title());
-    } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()), QString::fromStdString(text),
-                        QMessageBox::Ok);
-        box.exec();
-    } else {
-        std::fprintf(stderr, "%s\n", text.c_str());
     }
 }
 

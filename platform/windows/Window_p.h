@@ -3,16 +3,13 @@
 
 #include <lustrel/windows/Controls.h>
 
+#include "Regions_p.h"
+
 #include <QImage>
 #include <QWidget>
 
 namespace lustrel {
 
-struct TRegion {
-    std::vector<TRect> Rects; // disjoint
-};
-
-QRegion ToQRegion(const TRegion& region);
 QImage WrapSurface(TSurface& surface);
 // Lets assistive technology ask each window's control about itself; once per process, from the first window.
 void InstallWindowAccessibility();

@@ -4,6 +4,7 @@
 
 #include <lustrel/system/Classes.h>
 #include <lustrel/graphics/Graphics.h>
+#include <lustrel/windows/Regions.h>
 
 #include <cstdint>
 #include <functional>
@@ -195,19 +196,8 @@ enum : uint32_t { TME_HOVER = 1, TME_LEAVE = 2 };
 // False for a record of the wrong size or without a window.
 BOOL _TrackMouseEvent(TRACKMOUSEEVENT* track);
 
-// Regions: owned handles. SetWindowRgn takes ownership.
-struct TRegion;
-struct TRegionDeleter {
-    void operator()(TRegion* region) const;
-};
-using HRGN = std::unique_ptr<TRegion, TRegionDeleter>;
-
-HRGN CreateRectRgn(int left, int top, int right, int bottom);
-// A rectangle with ellipse-rounded corners; like the window system's, it leaves out its right column and bottom
-// row, so callers pass one more than the size they mean.
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
-bool PtInRegion(const TRegion* region, int x, int y);
-// Clips the window's painting and input to the region from now on; a null region removes the clip.
+// Clips the window's painting and input to the region from now on (SetWindowRgn takes ownership); a null
+// region removes the clip.
 int SetWindowRgn(HWND window, HRGN region, bool redraw);
 const TRegion* GetWindowRgn(HWND window);
 
