@@ -1,4 +1,5 @@
 #include <lustrel/Lustrel.h>
+#include <lustrel/components/Registry.h>
 #include "support/TestButton.h"
 #include "support/Gradients.h"
 #include "support/IconData.h"
@@ -6,6 +7,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace lustrel;
@@ -518,3 +520,16 @@ TEST(LustrelWindow, OwnerReleasesTheButtonAndItsTimers)
 }
 
 } // namespace
+
+TEST(Palette, RegisterPutsTheButtonOnTheSamplesPage)
+{
+    Register();
+    const auto classes = PaletteClasses("Samples");
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "TLustrel"), 1);
+    const TComponentClass* found = FindClass("TLustrel");
+    ASSERT_NE(found, nullptr);
+    TComponent owner(nullptr);
+    TComponent* made = found->Create(&owner);
+    EXPECT_NE(dynamic_cast<TLustrel*>(made), nullptr);
+    EXPECT_EQ(made->Owner(), &owner);
+}

@@ -1,8 +1,6 @@
 #include <lustrel/windows/Controls.h>
 #include <lustrel/windows/ExtCtrls.h>
-#include <lustrel/components/Registry.h>
 
-#include <lustrel/Lustrel.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -224,19 +222,6 @@ TEST(Timer, TicksOnlyWhileEnabledWithAHandlerAndSurvivesItsOwnersRelease)
     while (ticks == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     EXPECT_EQ(ticks, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-TEST(Palette, RegisterPutsTheButtonOnTheSamplesPage)
-{
-    Register();
-    const auto classes = PaletteClasses("Samples");
-    EXPECT_EQ(std::count(classes.begin(), classes.end(), "TLustrel"), 1);
-    const TComponentClass* found = FindClass("TLustrel");
-    ASSERT_NE(found, nullptr);
-    TComponent owner(nullptr);
-    TComponent* made = found->Create(&owner);
-    EXPECT_NE(dynamic_cast<TLustrel*>(made), nullptr);
-    EXPECT_EQ(made->Owner(), &owner);
 }
 
 } // namespace
