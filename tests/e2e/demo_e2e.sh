@@ -49,7 +49,7 @@ grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions" && grep -q _NET_WM_ACTION_CLOSE <<
     fail "minimise or close is missing: $actions"
 
 # Pixels of the client area once Lustrel1 shows its focused look (the window is focused when it opens).
-shoot() { import -window "$wid" -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; }
+shoot() { xsession_shoot "$work/shot.rgb"; }
 check_pixels() {
     python3 - "$work/shot.rgb" "$form" "$@" <<'PY'
 import re, struct, sys
@@ -128,10 +128,5 @@ import -window "$wid" "png:$work/shot.png" 2>/dev/null
 out=$(check_pixels) || fail "looks differ: $out"
 
 # Alt+F4 goes to openbox, which asks the window to close; the program must end by itself with 0.
-xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "still running 10 s after the window was closed"
-wait "$demo_pid"
-rc=$?
-[ "$rc" = 0 ] || fail "exit code $rc; output: $(cat "$work/demo.log")"
+xsession_close_program "$demo_pid" "$work/demo.log" || fail "$close_error"
 echo "PASS: title, 321x169 fixed client at $x,$y, no maximise, button looks, icon, exit code 0"

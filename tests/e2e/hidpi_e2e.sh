@@ -31,7 +31,7 @@ width=$(awk '/^  Width:/ {print $2}' <<<"$info")
 height=$(awk '/^  Height:/ {print $2}' <<<"$info")
 [ "$width" = 642 ] && [ "$height" = 338 ] || fail "client size ${width}x$height, expected 642x338"
 
-shoot() { import -window "$wid" -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; }
+shoot() { xsession_shoot "$work/shot.rgb"; }
 check() {
     python3 - "$work/shot.rgb" <<'PY'
 import sys
@@ -93,10 +93,5 @@ done
 import -window "$wid" "png:$work/shot.png" 2>/dev/null
 [ "$ok" = 1 ] || fail "$(check)"
 
-xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "still running 10 s after the window was closed"
-wait "$demo_pid"
-rc=$?
-[ "$rc" = 0 ] || fail "exit code $rc; output: $(cat "$work/demo.log")"
+xsession_close_program "$demo_pid" "$work/demo.log" || fail "$close_error"
 echo "PASS: 642x338 device pixels, two-pixel frames on every side, caption at device resolution, exit code 0"

@@ -45,7 +45,7 @@ wait_trace() {
     fail "no '$1' in the trace within 10 s of the step; its trace: $(since_mark | tail -5)"
 }
 
-shoot() { import -window "$wid" -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; }
+shoot() { xsession_shoot "$work/shot.rgb"; }
 
 # Compares every button's look in the screenshot with the expected states ("Lustrel1=focused Lustrel2=normal";
 # buttons not named are normal, a disabled one disabled). A look is the frame's colour at the middle of the top
@@ -184,11 +184,6 @@ over "${BACKGROUND[@]}"
 expect_looks "pointer off the clicked Lustrel3" Lustrel3=focused
 
 # Alt+F4 goes to openbox, which asks the window to close; the program must end by itself with 0.
-xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "still running 10 s after the window was closed"
-wait "$demo_pid"
-rc=$?
-[ "$rc" = 0 ] || fail "exit code $rc; output: $(cat "$work/demo.log")"
+xsession_close_program "$demo_pid" "$work/demo.log" || fail "$close_error"
 echo "PASS: Tab order 1-2-3-5-6-8-1 past the disabled Lustrel4, Space held and released, hover fade, press," \
     "drag out while pressed, release outside without a click, click ends in hover, exit code 0"

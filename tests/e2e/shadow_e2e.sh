@@ -41,11 +41,6 @@ xsession_start_compositor || fail "no compositor"
 watch toplevel
 
 # Alt+F4 goes to openbox, which asks the window to close; the program must end by itself with 0.
-xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "still running 10 s after the window was closed"
-wait "$demo_pid"
-rc=$?
-[ "$rc" = 0 ] || fail "exit code $rc; output: $(cat "$work/demo.out")"
+xsession_close_program "$demo_pid" "$work/demo.out" || fail "$close_error"
 echo "PASS: the click shadow of every enabled button, as an overlay without a compositor and as its own" \
     "window with picom; exit code 0"

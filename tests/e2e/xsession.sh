@@ -7,6 +7,8 @@
 #   xsession_find_window '^Title$' || ...   sets wid
 #   xsession_find_program_window $pid || ... sets wid, whatever the window's title
 #   xsession_start_compositor || ...        picom, once the program's window is managed
+#   xsession_shoot FILE                     the window $wid's pixels as raw 8-bit RGB
+#   xsession_close_program $pid LOG || fail "$close_error"   Alt+F4 as a user would; fails unless it ends with 0
 # Every process handed to xsession_track is ended by xsession_stop, the latest first.
 
 XSESSION_PIDS=()
@@ -130,5 +132,28 @@ xsession_start_compositor() {
         sleep 0.05
     done
     echo "picom did not take the compositing selection within 10 s: $(cat "$XSESSION_DIR/picom.log")" >&2
+    return 1
+}
+
+# The pixels of window $wid as raw 8-bit RGB in file $1, row after row.
+xsession_shoot() {
+    import -window "$wid" -depth 8 "rgb:$1" 2>/dev/null
+}
+
+# Closes window $wid through the window manager (Alt+F4) as a user would and waits up to 10 s for process $1 to
+# end; fails unless it ended by itself with exit code 0, with the reason in $close_error (and the program's
+# output, file $2). Not in a subshell: only this shell can wait for the program.
+xsession_close_program() {
+    local _ rc=0
+    close_error=""
+    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$1" 2>/dev/null; then
+        close_error="still running 10 s after the window was closed"
+        return 1
+    fi
+    wait "$1" || rc=$?
+    [ "$rc" = 0 ] && return 0
+    close_error="exit code $rc; output: $(cat "$2")"
     return 1
 }
