@@ -1,5 +1,6 @@
 #include <lustrel/Lustrel.h>
 #include "support/TestButton.h"
+#include "support/TwoButtons.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,23 +17,9 @@ namespace {
 
 using Button = TestButton;
 
-// A shown, active window holding the button and a second control that holds the focus at the start.
-struct Scene {
-    TWinControl form{nullptr};
-    Button* button = new Button(&form);
-    Button* other = new Button(&form);
-    std::vector<std::string> log;
-
+struct Scene : TwoButtons<> {
     Scene()
     {
-        form.SetBounds(0, 0, 200, 100);
-        for (Button* b : {button, other}) b->SetParent(&form);
-        button->SetBounds(10, 10, 97, 25);
-        other->SetBounds(10, 50, 97, 25);
-        form.CreateHandleTree();
-        form.Widget()->show();
-        QApplication::setActiveWindow(form.Widget());
-        other->SetFocus();
         button->SetOnClick([this](TObject*) { log.push_back("click"); });
         button->SetOnKeyDown([this](TObject*) { log.push_back("keydown"); });
         button->SetOnKeyUp([this](TObject*) { log.push_back("keyup"); });

@@ -1,5 +1,6 @@
 #include <lustrel/Lustrel.h>
 #include "support/TestButton.h"
+#include "support/TwoButtons.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -11,12 +12,14 @@
 
 using namespace lustrel;
 
-// Readable states in failure messages.
+// Readable states in failure messages, found beside the type.
+namespace lustrel {
 inline void PrintTo(TLustrel::EButtonState s, std::ostream* os)
 {
     static const char* names[] = {"bsNormal", "bsHover", "bsDown", "bsDisabled", "bsFocused"};
     *os << (s < 5 ? names[s] : "?");
 }
+} // namespace lustrel
 
 namespace {
 
@@ -51,23 +54,9 @@ struct Sequence {
 
 void PrintTo(const Sequence& s, std::ostream* os) { *os << s.name; }
 
-// A shown, active window holding the button and a second control to take the focus away.
-struct InputFixture {
-    TWinControl form{nullptr};
-    Button* button = new Button(&form);
-    Button* other = new Button(&form);
-    std::vector<std::string> log;
-
+struct InputFixture : TwoButtons<Button> {
     InputFixture()
     {
-        form.SetBounds(0, 0, 200, 100);
-        for (Button* b : {button, other}) b->SetParent(&form);
-        button->SetBounds(10, 10, 97, 25);
-        other->SetBounds(10, 50, 97, 25);
-        form.CreateHandleTree();
-        form.Widget()->show();
-        QApplication::setActiveWindow(form.Widget());
-        other->SetFocus(); // activation focused the first tab stop; start unfocused
         auto record = [this](const char* name) {
             return [this, name](TObject* sender) {
                 EXPECT_EQ(sender, button);
