@@ -5,7 +5,7 @@
 
 #include <lustrel/Lustrel.h>
 #include "TextCache_p.h"
-#include "support/IconData.h"
+#include "IconData.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,7 +1,7 @@
 // The button on screens of more than one device pixel per logical pixel. This executable runs with
 // QT_SCALE_FACTOR=2, so its windows have that ratio; bitmaps take whatever ratio a test gives them.
 #include <lustrel/Lustrel.h>
-#include "support/IconData.h"
+#include "IconData.h"
 #include "support/TestButton.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include <lustrel/components/Registry.h>
 #include "support/TestButton.h"
 #include "support/Gradients.h"
-#include "support/IconData.h"
+#include "IconData.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
