@@ -90,8 +90,9 @@ void TWinControl::SetParent(TWinControl* parent)
             DestroyHandle();
         }
         FParent->FControls.push_back(this);
-        if (FParent->HandleAllocated()) HandleNeeded();
         FParent->UpdateTabChain();
+        // Last: the new window's WM_CREATE may raise an event whose handler frees this control.
+        if (FParent->HandleAllocated()) HandleNeeded();
     }
 }
 
