@@ -23,6 +23,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner), FHost(std::ma
 
 TWinControl::~TWinControl()
 {
+    *FAlive = false;
     // Owned components first, while this control is still whole: they may be its children.
     DestroyComponents();
     for (TWinControl* child : std::vector(FControls)) child->SetParent(nullptr);
@@ -120,8 +121,10 @@ HWND TWinControl::Handle()
 
 void TWinControl::CreateHandleTree()
 {
+    // A handler of a window's creation may free this control or any child: look again after each.
+    const std::shared_ptr<bool> alive = FAlive;
     HandleNeeded();
-    for (TWinControl* child : std::vector(FControls)) child->CreateHandleTree();
+    for (size_t i = 0; *alive && i < FControls.size(); ++i) FControls[i]->CreateHandleTree();
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height)

@@ -38,9 +38,9 @@ struct TRegistry {
 
     ~TRegistry()
     {
-        // Normally emptied when the application ended; widgets must not be touched once it is gone.
-        if (!QCoreApplication::instance())
-            for (auto& entry : Windows) (void)entry.second.release();
+        // Normally emptied as the application ends. Whatever is left here was left by an exit() from inside Qt
+        // (a lost X connection), with the application half torn down: its widgets must not be touched.
+        for (auto& entry : Windows) (void)entry.second.release();
     }
 };
 

@@ -153,6 +153,7 @@ private:
     bool FTabStop = false;
     TAccessibleStates FAnnouncedStates = 0;
     TNotifyEvent FOnResize;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true); // false once destruction has begun
 };
 
 // A windowed control that paints itself on a canvas. The canvas draws into the window's retained surface at
