@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
-# Start-up of the demo on a private X server with openbox: time from process start to the first painted frame
-# and peak memory (VmHWM) at that moment, over several runs, with their medians.
-#   tools/measure_startup.sh build-dir [runs]
+# Start-up of the demo beside a plain Qt peer (seven QPushButtons at the demo buttons' places and sizes) on a
+# private X server with openbox: time from process start to the first painted frame and peak memory (VmHWM) at
+# that moment. The two programs run in turn, so that a change in the machine's load touches both alike; the
+# medians of each and the demo's ratios to the peer close the output.
+#   tools/measure_startup.sh build-dir [runs]     (runs of each program, default 20)
 set -euo pipefail
 build=${1:?usage: measure_startup.sh build-dir [runs]}
-runs=${2:-9}
-cmake --build "$build" --target lustrel-startup-probe >/dev/null
-probe=$build/demo/lustrel-startup-probe
+runs=${2:-20}
+cmake --build "$build" --target lustrel-startup-probe lustrel-startup-peer >/dev/null
+probe=$build/tools/lustrel-startup-probe
+peer=$build/tools/lustrel-startup-peer
 
 . "$(dirname "$0")/../tests/e2e/xsession.sh"
 trap xsession_stop EXIT
 xsession_start || exit 1
 
 sleep 1 # openbox finishes starting; a window mapped before then can go unnoticed
-results=()
-"$probe" >/dev/null 2>&1 || true # warm the file cache once; not counted
-for _ in $(seq "$runs"); do
-    line=$(LUSTREL_PROBE_T0=$(date +%s%N) timeout 30 "$probe" 2>/dev/null | grep first-frame-ms)
-    echo "$line"
-    results+=("$line")
+programs=(demo peer)
+declare -A binary=([demo]=$probe [peer]=$peer) times=() peaks=()
+for name in "${programs[@]}"; do "${binary[$name]}" >/dev/null 2>&1 || true; done # warm the file cache; not counted
+for run in $(seq "$runs"); do
+    for name in "${programs[@]}"; do
+        line=$(LUSTREL_PROBE_T0=$(date +%s%N) timeout 30 "${binary[$name]}" 2>/dev/null | grep first-frame-ms) ||
+            { echo "$name run $run: no first frame within 30 s" >&2; exit 1; }
+        echo "$name $line"
+        times[$name]+="$(awk '{ print $2 }' <<<"$line") "
+        peaks[$name]+="$(awk '{ print $4 }' <<<"$line") "
+    done
 done
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-t=$(printf '%s\n' "${results[@]}" | awk '{ print $2 }' | median)
-m=$(printf '%s\n' "${results[@]}" | awk '{ print $4 }' | median)
-echo "median of $runs runs: first frame $t ms, peak memory $((m / 1024)) MiB ($m KiB)"
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+declare -A t m
+for name in "${programs[@]}"; do
+    t[$name]=$(median <<<"${times[$name]}")
+    m[$name]=$(median <<<"${peaks[$name]}")
+    echo "$name: median of $runs runs: first frame ${t[$name]} ms, peak memory $(awk -v k="${m[$name]}" 'BEGIN { printf "%.1f", k / 1024 }') MiB (${m[$name]} KiB)"
+done
+awk -v dt="${t[demo]}" -v pt="${t[peer]}" -v dm="${m[demo]}" -v pm="${m[peer]}" \
+    'BEGIN { printf "demo / peer: first frame %.2fx, peak memory %.2fx\n", dt / pt, dm / pm }'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
