@@ -50,13 +50,6 @@ void TCoolGradient::Changed()
     if (FOnChange) FOnChange(this);
 }
 
-TCoolGradient::TCoolGradient()
-{
-    SetCount(2);
-    FPositions = {0, 1000};
-    FColors = {clBlack, clBlack};
-}
-
 void TCoolGradient::SetCount(int32_t Count)
 {
     const size_t size = static_cast<size_t>(std::max(Count, 0));

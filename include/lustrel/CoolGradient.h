@@ -15,7 +15,8 @@ public:
     // Counts that exceed what the remaining text can hold by more than this are refused before any resize.
     static constexpr int32_t MaxMissingStops = 1024;
 
-    TCoolGradient();
+    // Black to black: two stops, at 0 and 1000.
+    TCoolGradient() = default;
 
     const AnsiString& StoredString() const { return FStoredString; }
     // Stores the text, parses it and notifies twice; a malformed text raises ERangeError or EConvertError
@@ -41,10 +42,10 @@ private:
 
     TNotifyEvent FOnChange;
     bool FHorizontal = true;
-    int32_t FCount = 0;
+    int32_t FCount = 2;
     AnsiString FStoredString;
-    std::vector<TColor> FColors;
-    std::vector<int32_t> FPositions;
+    std::vector<TColor> FColors{clBlack, clBlack};
+    std::vector<int32_t> FPositions{0, 1000};
 };
 
 } // namespace lustrel
