@@ -31,11 +31,6 @@ fi
 . "$here/xsession.sh"
 xsession_workdir
 trap xsession_stop EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
 xsession_start || fail "no X session"
 
 # The accessibility bus: the launcher starts its own bus daemon, where the registry is started on demand.

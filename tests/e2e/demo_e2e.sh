@@ -12,13 +12,6 @@ form="$here/../../demo/Unit1.form"
 xsession_workdir
 trap xsession_stop EXIT
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/lustrel-e2e-failure.png" &&
-        echo "screenshot: ${TMPDIR:-/tmp}/lustrel-e2e-failure.png"
-    exit 1
-}
-
 xsession_start || fail "no X session"
 xdotool mousemove 0 0 # away from every button
 

@@ -11,13 +11,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 xsession_workdir
 trap xsession_stop EXIT
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/lustrel-hidpi-failure.png" &&
-        echo "screenshot: ${TMPDIR:-/tmp}/lustrel-hidpi-failure.png"
-    exit 1
-}
-
 xsession_start || fail "no X session"
 xdotool mousemove 0 0 # away from every button
 

@@ -15,13 +15,7 @@ form="$here/../../demo/Unit1.form"
 xsession_workdir
 trap xsession_stop EXIT
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/shot.rgb" ] &&
-        convert -size 321x169 -depth 8 "rgb:$work/shot.rgb" "${TMPDIR:-/tmp}/lustrel-input-e2e-failure.png" 2>/dev/null &&
-        echo "screenshot: ${TMPDIR:-/tmp}/lustrel-input-e2e-failure.png"
-    exit 1
-}
+xsession_shot_size=321x169
 
 xsession_start || fail "no X session"
 xdotool mousemove 0 0 # away from every button

@@ -15,11 +15,6 @@ form="$here/../../demo/Unit1.form"
 xsession_workdir
 trap xsession_stop EXIT
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null || fail "python3-xlib is missing (scripts/install-deps.sh)"
 xsession_start || fail "no X session"
 xdotool mousemove 0 0 # away from every button

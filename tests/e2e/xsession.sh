@@ -9,6 +9,7 @@
 #   xsession_start_compositor || ...        picom, once the program's window is managed
 #   xsession_shoot FILE                     the window $wid's pixels as raw 8-bit RGB
 #   xsession_close_program $pid LOG || fail "$close_error"   Alt+F4 as a user would; fails unless it ends with 0
+#   fail "why"                              prints it, keeps the last screenshot, exits 1
 # Every process handed to xsession_track is ended by xsession_stop, the latest first.
 
 XSESSION_PIDS=()
@@ -156,4 +157,18 @@ xsession_close_program() {
     [ "$rc" = 0 ] && return 0
     close_error="exit code $rc; output: $(cat "$2")"
     return 1
+}
+
+# Prints the reason and ends the script with 1, keeping the last screenshot of the window for a post-mortem:
+# $work/shot.png, or else $work/shot.rgb when $xsession_shot_size (WxH) says how to read it, goes to
+# ${TMPDIR:-/tmp}/lustrel-<script>-failure.png.
+fail() {
+    echo "FAIL: $*"
+    local kept="${TMPDIR:-/tmp}/lustrel-$(basename "$0" .sh)-failure.png"
+    if [ -f "${work:-}/shot.png" ]; then
+        cp "$work/shot.png" "$kept" && echo "screenshot: $kept"
+    elif [ -f "${work:-}/shot.rgb" ] && [ -n "${xsession_shot_size:-}" ]; then
+        convert -size "$xsession_shot_size" -depth 8 "rgb:$work/shot.rgb" "$kept" 2>/dev/null && echo "screenshot: $kept"
+    fi
+    exit 1
 }
