@@ -20,7 +20,7 @@ QString ButtonPlugin::whatsThis() const
                           "a click shadow.");
 }
 
-QString ButtonPlugin::includeFile() const { return QStringLiteral("Button.h"); }
+QString ButtonPlugin::includeFile() const { return QStringLiteral("lustrel/Button.h"); }
 
 QIcon ButtonPlugin::icon() const { return {}; }
 

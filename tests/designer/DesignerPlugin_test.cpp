@@ -70,7 +70,7 @@ TEST(DesignerPlugin, DescribesTheButtonForTheWidgetBox)
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->name().toStdString(), "lustrel::Button");
     EXPECT_EQ(plugin->group().toStdString(), "Samples");
-    EXPECT_EQ(plugin->includeFile().toStdString(), "Button.h");
+    EXPECT_EQ(plugin->includeFile().toStdString(), "lustrel/Button.h");
     EXPECT_FALSE(plugin->toolTip().isEmpty());
     EXPECT_FALSE(plugin->isContainer());
 
