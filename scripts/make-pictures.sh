@@ -67,8 +67,8 @@ for button in Lustrel1 Lustrel2 Lustrel3 Lustrel4 Lustrel5 Lustrel6 Lustrel8; do
 done
 render fade-Lustrel1 --button Lustrel1 --hover-frames --ticks 1,3,5,7,9,11,13,15,17,19
 # One button of each effect style.
-render shadow-perspective --button Lustrel1 --shadow-frames --ticks 1,5,10,15,19
-render shadow-revers --button Lustrel2 --shadow-frames --ticks 1,5,10,15,19
-render shadow-sine --button Lustrel3 --shadow-frames --ticks 1,5,10,15,19
-render shadow-zoom --button Lustrel5 --shadow-frames --ticks 1,5,10,15,19
+render shadow-Lustrel1 --button Lustrel1 --shadow-frames --ticks 1,5,10,15,19
+render shadow-Lustrel2 --button Lustrel2 --shadow-frames --ticks 1,5,10,15,19
+render shadow-Lustrel3 --button Lustrel3 --shadow-frames --ticks 1,5,10,15,19
+render shadow-Lustrel5 --button Lustrel5 --shadow-frames --ticks 1,5,10,15,19
 echo "pictures in $out"
