@@ -101,10 +101,14 @@ void FillRect(TSurface& surface, const TRect& area, const TRIVERTEX& v0, const T
 
 namespace {
 
+int Clamp32(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 TRect ClampedRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
 {
-    const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return Rect(clamp(left), clamp(top), clamp(right), clamp(bottom));
+    return Rect(Clamp32(left), Clamp32(top), Clamp32(right), Clamp32(bottom));
 }
 
 } // namespace
@@ -331,11 +335,10 @@ void GdiLineTo(HDC dc, int x, int y)
     }
     // Slanted: the device line, repeated across its minor axis to the stroke's thickness.
     const bool xMajor = std::abs(int64_t{x} - from.X) >= std::abs(int64_t{y} - from.Y);
-    const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     for (int64_t k = 0; k < t; ++k) {
         const int64_t dx = xMajor ? 0 : k, dy = xMajor ? k : 0;
-        DeviceLine(dc, Point(clamp(surface.PixelX(from.X) + dx), clamp(surface.PixelY(from.Y) + dy)),
-                   clamp(surface.PixelX(x) + dx), clamp(surface.PixelY(y) + dy));
+        DeviceLine(dc, Point(Clamp32(surface.PixelX(from.X) + dx), Clamp32(surface.PixelY(from.Y) + dy)),
+                   Clamp32(surface.PixelX(x) + dx), Clamp32(surface.PixelY(y) + dy));
     }
 }
 

@@ -232,7 +232,11 @@ void TSurface::SetRatio(double ratio, uint32_t fill)
         FRatio = previous;
         throw;
     }
-    FStroke = static_cast<int>(std::max<int64_t>(1, RoundToDevice(ratio)));
+}
+
+int TSurface::Stroke() const
+{
+    return FRatio == 1 ? 1 : static_cast<int>(RoundToDevice(FRatio));
 }
 
 int64_t TSurface::MapEdge(int64_t v, int logical, int device) const
@@ -245,7 +249,7 @@ int64_t TSurface::MapEdge(int64_t v, int logical, int device) const
 int64_t TSurface::MapPixel(int64_t v, int logical, int device) const
 {
     if (FRatio == 1) return v;
-    return 2 * v + 1 <= logical ? MapEdge(v, logical, device) : MapEdge(v + 1, logical, device) - FStroke;
+    return 2 * v + 1 <= logical ? MapEdge(v, logical, device) : MapEdge(v + 1, logical, device) - Stroke();
 }
 
 void TSurface::Resize(int width, int height, uint32_t fill)

@@ -51,7 +51,7 @@ public:
     // The first device pixel of a one-pixel logical line or dot, which is Stroke() device pixels thick.
     int64_t PixelX(int64_t x) const { return MapPixel(x, FLogicalWidth, FWidth); }
     int64_t PixelY(int64_t y) const { return MapPixel(y, FLogicalHeight, FHeight); }
-    int Stroke() const { return FStroke; }
+    int Stroke() const; // round(ratio)
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < FWidth && y < FHeight; }
     uint32_t* Row(int y) { return FPixels.get() + static_cast<ptrdiff_t>(y) * FWidth; }
     const uint32_t* Row(int y) const { return FPixels.get() + static_cast<ptrdiff_t>(y) * FWidth; }
@@ -68,7 +68,6 @@ private:
     int FLogicalWidth = 0;
     int FLogicalHeight = 0;
     double FRatio = 1;
-    int FStroke = 1;
     TPixels FPixels;
 };
 
