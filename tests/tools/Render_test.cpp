@@ -42,6 +42,17 @@ QImage SurfaceImage(const TSurface& surface)
     return image;
 }
 
+// Runs the tool: empty when it succeeded, else what went wrong and what it said.
+std::string Render(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(LUSTREL_RENDER, arguments);
+    if (!process.waitForFinished(30000)) return "no end within 30 s";
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return "exit " + std::to_string(process.exitCode()) + ": " + process.readAllStandardError().toStdString();
+    return {};
+}
+
 struct LookRow {
     Look look;
     TLustrel::EButtonState state;
@@ -193,10 +204,7 @@ TEST(Render, ProgramWritesAContactSheetOfEveryLook)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess process;
-    process.start(LUSTREL_RENDER, {"--demo", "--button", "Lustrel8", "--state", "all", "-o", dir.filePath("all.png")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(Render({"--demo", "--button", "Lustrel8", "--state", "all", "-o", dir.filePath("all.png")}), "");
     const QImage sheet(dir.filePath("all.png"));
     EXPECT_EQ(sheet.width(), 5 * (161 + 8)) << "five cells of the 161x49 button";
 }
@@ -205,10 +213,7 @@ TEST(Render, ProgramPaintsAtTheScaleGiven)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess process;
-    process.start(LUSTREL_RENDER, {"--demo", "--button", "Lustrel1", "--scale", "2", "-o", dir.filePath("two.png")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(Render({"--demo", "--button", "Lustrel1", "--scale", "2", "-o", dir.filePath("two.png")}), "");
     render::Stage stage(DemoForm(), "Lustrel1");
     const auto paint = [&] {
         TBitmap bitmap;
@@ -241,9 +246,7 @@ TEST(Render, ProgramPaintsAtTheScaleGiven)
     EXPECT_EQ(outside, 0);
     EXPECT_GT(caption, 200);
 
-    process.start(LUSTREL_RENDER, {"--demo", "--window", "--scale", "1.5", "-o", dir.filePath("window.png")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(Render({"--demo", "--window", "--scale", "1.5", "-o", dir.filePath("window.png")}), "");
     EXPECT_EQ(QImage(dir.filePath("window.png")).size(), QSize(482, 254)) << "321x169 at 1.5";
 }
 
@@ -252,11 +255,8 @@ TEST(Render, ProgramKeepsOnlyTheTicksListed)
     const std::string form = DemoForm();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess process;
-    process.start(LUSTREL_RENDER, {"--demo", "--button", "Lustrel1", "--hover-frames", "--ticks", "1,10,19", "-o",
-                                   dir.filePath("fade.png")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(Render({"--demo", "--button", "Lustrel1", "--hover-frames", "--ticks", "1,10,19", "-o",
+                                   dir.filePath("fade.png")}), "");
 
     const std::vector<render::Frame> frames = render::HoverFrames(form, "Lustrel1");
     const QImage expected = render::ContactSheet({frames[0], frames[9], frames[18]},
@@ -296,10 +296,7 @@ TEST(Render, WindowIsTheFormColourWithEveryButtonAsItShows)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess process;
-    process.start(LUSTREL_RENDER, {"--demo", "--window", "-o", dir.filePath("window.png")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(Render({"--demo", "--window", "-o", dir.filePath("window.png")}), "");
     EXPECT_EQ(Differences(QImage(dir.filePath("window.png")).convertToFormat(QImage::Format_RGB32), window), 0);
 }
 
