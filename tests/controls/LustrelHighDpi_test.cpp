@@ -214,6 +214,16 @@ TEST_F(ShownTest, TheFadeAndTheShadowFollowTheRatio)
     ASSERT_TRUE(GetWindowRect(button->ShadowWnd(), &rect));
     EXPECT_EQ(button->ShadowBitmap()->Surface().Width(), 2 * rect.Width());
     EXPECT_EQ(button->ShadowBitmap()->Surface().Height(), 2 * rect.Height());
+    // The window holds those device pixels, not a 1x copy.
+    TBitmap shown;
+    shown.SetDevicePixelRatio(2);
+    shown.SetSize(rect.Width(), rect.Height());
+    ASSERT_TRUE(PrintWindow(button->ShadowWnd(), shown.Canvas()->Handle(), 0));
+    const TSurface& painted = button->ShadowBitmap()->Surface();
+    int differing = 0;
+    for (int y = 0; y < painted.Height(); ++y)
+        for (int x = 0; x < painted.Width(); ++x) differing += shown.Surface().Pixel(x, y) != painted.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
     clock.Advance(200);
     EXPECT_EQ(button->ShadowWnd(), nullptr);
 }
