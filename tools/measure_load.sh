@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Fifty buttons animating at once on a private X server with openbox and picom. The demo's form is widened to
+# `count` buttons (its seven copied round-robin into a grid, all enabled), and tools/load_probe.cpp enters and
+# clicks every one of them together, cycle after cycle, so that all hover fades and click shadows run at the same
+# time. Without a compositor the shadows are drawn inside the form's window; with picom each is a window of its
+# own: both are measured. Each has two runs: one with LUSTREL_TRACE=1, whose time stamps give the pause between
+# two ticks of one animation, and one without, for the CPU time the program uses. The baseline, first, is as many
+# bare Qt timers of 10 ms as there are animations, traced alike: the jitter of the machine itself. Prints each
+# figure beside its target; exits 1 on a miss.
+#   tools/measure_load.sh build-dir [seconds] [count]
+set -euo pipefail
+build=${1:?usage: measure_load.sh build-dir [seconds] [count]}
+seconds=${2:-20}
+count=${3:-50}
+root=$(cd "$(dirname "$0")/.." && pwd)
+cmake --build "$build" --target lustrel-load-probe >/dev/null
+probe=$(cd "$build" && pwd)/tools/lustrel-load-probe
+trace_file=$(cd "$build" && pwd)/load.trace # kept for a closer look
+
+. "$root/tests/e2e/xsession.sh"
+xsession_workdir
+trap xsession_stop EXIT
+trap 'exit 1' INT TERM # through the exit handler
+
+form=$work/load.form
+awk -v count="$count" '
+    BEGIN { cols = 5; cellw = 170; cellh = 56 }
+    /^  object [A-Za-z0-9_]+: TLustrel$/ { inside = 1; blocks[++n] = ""; next }
+    inside && /^  end$/ { inside = 0; next }
+    inside { if ($0 !~ /^    (Left|Top|TabOrder|Enabled) = /) blocks[n] = blocks[n] $0 "\n"; next }
+    /^  ClientWidth = / { print "  ClientWidth = " cols * cellw + 8; next }
+    /^  ClientHeight = / { print "  ClientHeight = " int((count + cols - 1) / cols) * cellh + 8; next }
+    /^end$/ {
+        for (i = 0; i < count; i++)
+            printf "  object Load%d: TLustrel\n    Left = %d\n    Top = %d\n    TabOrder = %d\n%s  end\n",
+                i + 1, 8 + (i % cols) * cellw, 8 + int(i / cols) * cellh, i, blocks[i % n + 1]
+    }
+    { print }
+' "$root/demo/Unit1.form" >"$form"
+[ "$(grep -c ': TLustrel$' "$form")" = "$count" ] || { echo "measure_load: cannot widen the demo's form" >&2; exit 1; }
+
+xsession_start || exit 1
+xdotool mousemove 0 0 # away from the window, which opens in the screen's centre
+sleep 1               # openbox finishes starting
+
+# Runs the probe with the given arguments and its trace going to $1; a form's window is found, and the
+# compositor started when $2 is picom, within the probe's settling time (3 s). Prints the probe's CPU line.
+run() {
+    local trace=$1 mode=$2
+    shift 2
+    "$probe" "$seconds" "$@" >"$work/probe.out" 2>"$trace" &
+    local app=$!
+    xsession_track "$app"
+    if [ "$1" = --form ]; then
+        xsession_find_program_window "$app" || { echo "measure_load: the window did not open" >&2; exit 1; }
+        if [ "$mode" = picom ] && ! xsession_compositor_running; then xsession_start_compositor || exit 1; fi
+    fi
+    wait "$app" || { echo "measure_load: the probe ended with $?: $(tail -3 "$trace")" >&2; exit 1; }
+    cat "$work/probe.out"
+}
+
+# Pauses between consecutive ticks of each run ("start" to "end") in a trace, against the target or as baseline.
+cat >"$work/cadence.py" <<'EOF'
+import statistics, sys
+
+trace_path, judged = sys.argv[1], sys.argv[2] == "judge"
+CADENCE, TOLERANCE = 10.0, 5.0
+runs, open_runs = {}, {}
+for raw in open(trace_path, encoding="utf-8", errors="replace"):
+    parts = raw.split()
+    if len(parts) != 4 or parts[1] not in ("hover", "shadow", "timer"):
+        continue
+    t, kind, name, what = float(parts[0]), parts[1], parts[2], parts[3]
+    key = (kind, name)
+    if what == "start":
+        open_runs[key] = []  # a start before the end cuts a run off; it is not counted
+    elif what == "end":
+        if key in open_runs:
+            runs.setdefault(kind, []).append(open_runs.pop(key))
+    elif key in open_runs:
+        open_runs[key].append(t)
+missed = judged and not runs
+for kind, label in (("timer", "bare timers"), ("hover", "fade"), ("shadow", "shadow")):
+    gaps = sorted(b - a for r in runs.get(kind, []) for a, b in zip(r, r[1:]))
+    if not gaps:
+        continue
+    off = sum(abs(g - CADENCE) > TOLERANCE for g in gaps)
+    q = lambda f: gaps[min(len(gaps) - 1, int(f * len(gaps)))]
+    verdict = ("met" if off == 0 else "MISSED") if judged else "(baseline)"
+    missed |= judged and off > 0
+    print(f"{label}: {len(runs[kind])} runs, {len(gaps)} pauses: median {statistics.median(gaps):.2f}, "
+          f"99th {q(0.99):.2f}, 99.9th {q(0.999):.2f}, max {gaps[-1]:.2f} ms; outside "
+          f"{CADENCE - TOLERANCE:.0f}..{CADENCE + TOLERANCE:.0f} ms: {off} ({100 * off / len(gaps):.3f} %) {verdict}")
+if judged and not runs:
+    print("no whole run in the trace MISSED")
+sys.exit(1 if missed else 0)
+EOF
+# The probe's CPU line ("buttons N cycles C wall-s W cpu-s S cores R"), judged against one core.
+cpu() {
+    awk -v what="$1" '{ printf "CPU %s: %.2f s over %.2f s = %.3f core %s\n", what, $8, $6, $10, ($10 < 1 ? "met" : "MISSED")
+                        exit ($10 >= 1) }' <<<"$2"
+}
+
+status=0
+echo "target: every pause between two ticks of one animation 10 ms ± 5; the program's CPU under one core"
+echo "== baseline: $((2 * count)) bare precise Qt timers of 10 ms, as many as the animations below"
+LUSTREL_TRACE=1 run "$trace_file.baseline" none --baseline $((2 * count)) >/dev/null
+python3 "$work/cadence.py" "$trace_file.baseline" baseline
+for mode in none picom; do
+    traced=$(LUSTREL_TRACE=1 run "$trace_file.$mode" "$mode" --form "$form")
+    plain=$(run /dev/null "$mode" --form "$form")
+    echo "== $([ "$mode" = picom ] && echo "with picom: a top-level window per shadow" ||
+        echo "no compositor: the shadows drawn inside the form's window"):" \
+        "$(awk '{ print $2 " buttons, " $4 " cycles of entering and clicking all of them at once" }' <<<"$traced")"
+    python3 "$work/cadence.py" "$trace_file.$mode" judge || status=1
+    cpu traced "$traced" || status=1
+    cpu untraced "$plain" || status=1
+done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit $status
