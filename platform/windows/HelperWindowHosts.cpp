@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -187,7 +188,11 @@ private:
 struct TCompositorAtom {
     xcb_connection_t* Connection = nullptr;
     xcb_atom_t Atom = XCB_ATOM_NONE;
+    // The last answer: a burst of clicks (or fifty buttons at once) asks the server once, not once each.
+    bool Owned = false;
+    std::chrono::steady_clock::time_point AskedAt;
 };
+constexpr std::chrono::milliseconds kCompositorAnswerKept{100};
 
 TCompositorAtom& CompositorAtomCache()
 {
@@ -195,7 +200,8 @@ TCompositorAtom& CompositorAtomCache()
     return cache;
 }
 
-// Whether a compositing manager owns the _NET_WM_CM_S<screen> selection: one round trip once the atom is known.
+// Whether a compositing manager owns the _NET_WM_CM_S<screen> selection: one round trip once the atom is known,
+// none while the last answer is fresh.
 bool X11CompositorRunning()
 {
     const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -215,11 +221,15 @@ bool X11CompositorRunning()
         cache.Connection = connection;
         std::free(atom);
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (cache.AskedAt != std::chrono::steady_clock::time_point() && now - cache.AskedAt < kCompositorAnswerKept)
+        return cache.Owned;
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, cache.Atom), nullptr);
-    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+    cache.Owned = owner && owner->owner != XCB_WINDOW_NONE;
+    cache.AskedAt = now;
     std::free(owner);
-    return owned;
+    return cache.Owned;
 }
 #endif
 
@@ -240,9 +250,14 @@ void ForgetHelperWindowDisplay()
 #if QT_CONFIG(xcb)
     CompositorAtomCache() = {};
 #endif
+    ForgetX11Display();
 }
 
-std::unique_ptr<THelperView> MakeTopLevelView() { return std::make_unique<TTopLevelView>(); }
+std::unique_ptr<THelperView> MakeTopLevelView()
+{
+    if (auto view = MakeX11View()) return view;
+    return std::make_unique<TTopLevelView>();
+}
 std::unique_ptr<THelperView> MakeOverlayView() { return std::make_unique<TOverlayView>(); }
 
 } // namespace lustrel

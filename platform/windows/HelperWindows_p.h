@@ -51,6 +51,9 @@ public:
 // The two ways to the screen (see THelperWindowHost).
 std::unique_ptr<THelperView> MakeTopLevelView();
 std::unique_ptr<THelperView> MakeOverlayView();
+// On X11, a window made without Qt (X11HelperView.cpp); null elsewhere, or when the display lacks what it needs.
+std::unique_ptr<THelperView> MakeX11View();
+void ForgetX11Display();
 THelperWindowHost DetectHelperWindowHost();
 // Drops what detection learnt about the display connection (it ends with the application).
 void ForgetHelperWindowDisplay();

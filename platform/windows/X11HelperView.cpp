@@ -1,0 +1,276 @@
+#include "HelperWindows_p.h"
+
+#if QT_CONFIG(xcb)
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace lustrel {
+
+namespace {
+
+// What every window of this kind needs from one display connection, learnt once.
+struct TX11Display {
+    xcb_connection_t* Connection = nullptr;
+    xcb_window_t Root = XCB_WINDOW_NONE;
+    xcb_visualid_t Visual = 0; // 32-bit true colour: per-pixel alpha for the compositor
+    xcb_colormap_t Colormap = 0;
+    xcb_atom_t WindowType = XCB_ATOM_NONE;
+    xcb_atom_t TooltipType = XCB_ATOM_NONE;
+    uint32_t MaxRequestBytes = 0;
+    bool Usable = false;
+};
+
+TX11Display& Display()
+{
+    static TX11Display display;
+    return display;
+}
+
+xcb_connection_t* QtConnection()
+{
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+int DefaultScreenNumber()
+{
+    char* host = nullptr;
+    int display = 0, screen = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &screen)) return 0;
+    std::free(host);
+    return screen;
+}
+
+xcb_atom_t Intern(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// The display of the running application, learnt on first use; null when it has none this view can use.
+const TX11Display* CurrentDisplay()
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection || xcb_connection_has_error(connection)) return nullptr;
+    TX11Display& display = Display();
+    if (display.Connection == connection) return display.Usable ? &display : nullptr;
+    display = {};
+    display.Connection = connection;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    // Pixels go out as the ARGB32 words they are in memory.
+    if (!setup || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || !shape || !shape->present) return nullptr;
+    int number = DefaultScreenNumber();
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (; screens.rem && number > 0; --number) xcb_screen_next(&screens);
+    if (!screens.rem) return nullptr;
+    const xcb_screen_t* screen = screens.data;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem && !display.Visual;
+         xcb_depth_next(&depths)) {
+        if (depths.data->depth != 32) continue;
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+            if (visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+                display.Visual = visuals.data->visual_id;
+                break;
+            }
+    }
+    if (!display.Visual) return nullptr;
+    display.Root = screen->root;
+    display.Colormap = xcb_generate_id(connection);
+    xcb_create_colormap(connection, XCB_COLORMAP_ALLOC_NONE, display.Colormap, screen->root, display.Visual);
+    display.WindowType = Intern(connection, "_NET_WM_WINDOW_TYPE");
+    display.TooltipType = Intern(connection, "_NET_WM_WINDOW_TYPE_TOOLTIP");
+    display.MaxRequestBytes = xcb_get_maximum_request_length(connection) * 4;
+    display.Usable = display.MaxRequestBytes > 4096;
+    return display.Usable ? &display : nullptr;
+}
+
+// A point of the desktop in the X server's pixels: Qt scales about each screen's top left.
+QPoint ToNative(QPoint point, const QScreen* screen)
+{
+    if (!screen) return point;
+    const QPoint origin = screen->geometry().topLeft();
+    const qreal ratio = screen->devicePixelRatio();
+    return origin + QPoint(qRound((point.x() - origin.x()) * ratio), qRound((point.y() - origin.y()) * ratio));
+}
+
+QRect NativeRect(const QRect& rect, const QScreen* screen)
+{
+    const QPoint topLeft = ToNative(rect.topLeft(), screen);
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1;
+    return QRect(topLeft, QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)));
+}
+
+QRect NativeScreenArea(const QScreen* screen)
+{
+    return screen ? NativeRect(screen->virtualGeometry(), screen) : QRect();
+}
+
+// A window made on the X server itself, without a Qt window: override-redirect, 32-bit with per-pixel alpha,
+// an empty input region and no events selected. Qt's own top-level windows cost several round trips each time
+// one is made, shown or placed (window state, frame margins, coordinates), which holds up every animation of
+// the application when many shadows start at once; this one costs none after the first.
+class TX11View final : public THelperView {
+public:
+    explicit TX11View(const TX11Display& display) : FConnection(display.Connection) {}
+
+    ~TX11View() override
+    {
+        if (!Live() || !FWindow) return;
+        xcb_free_gc(FConnection, FGc);
+        xcb_destroy_window(FConnection, FWindow);
+        xcb_flush(FConnection);
+    }
+
+    void Present(const THelperWindow& window) override
+    {
+        if (!Live()) return;
+        const QRect logical(window.Rect.Left, window.Rect.Top, window.Rect.Width(), window.Rect.Height());
+        const QScreen* screen = QGuiApplication::screenAt(logical.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        const QRect rect = NativeRect(logical, screen);
+        const QRect visible = rect & NativeScreenArea(screen);
+        if (window.Shown && !FWindow) Create(window.Title);
+        if (!window.Shown || window.Content.isNull() || visible.isEmpty()) {
+            if (FMapped) xcb_unmap_window(FConnection, FWindow);
+            FMapped = false;
+            FDrawn = QRect();
+            xcb_flush(FConnection);
+            return;
+        }
+        QRect dirty = FDrawn | rect;
+        if (!FHostRect.contains(visible)) {
+            // Twice the rectangle around its centre leaves room for a growing shadow; the screen bounds it.
+            FHostRect = QRect(rect.x() - rect.width() / 2, rect.y() - rect.height() / 2, rect.width() * 2,
+                              rect.height() * 2) & NativeScreenArea(screen);
+            const uint32_t geometry[] = {uint32_t(FHostRect.x()), uint32_t(FHostRect.y()), uint32_t(FHostRect.width()),
+                                         uint32_t(FHostRect.height())};
+            xcb_configure_window(FConnection, FWindow,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                     XCB_CONFIG_WINDOW_HEIGHT,
+                                 geometry);
+            dirty = FHostRect; // a resized window starts out transparent, but content it keeps may have moved
+        }
+        FDrawn = rect;
+        Draw(window, rect, dirty & FHostRect);
+        if (!FMapped) {
+            const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+            xcb_configure_window(FConnection, FWindow, XCB_CONFIG_WINDOW_STACK_MODE, above);
+            xcb_map_window(FConnection, FWindow);
+            FMapped = true;
+        }
+        xcb_flush(FConnection);
+    }
+
+    QWidget* Widget() const override { return nullptr; }
+
+private:
+    // The connection may have ended with the application, or the application may have made another.
+    bool Live() const { return QtConnection() == FConnection && !xcb_connection_has_error(FConnection); }
+
+    void Create(const std::string& title)
+    {
+        const TX11Display& display = Display();
+        FWindow = xcb_generate_id(FConnection);
+        const uint32_t values[] = {0, 0, 1, display.Colormap}; // transparent background and border
+        xcb_create_window(FConnection, 32, FWindow, display.Root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          display.Visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
+                          values);
+        // Clicks go through to whatever lies beneath.
+        xcb_shape_rectangles(FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, FWindow,
+                             0, 0, 0, nullptr);
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(title.size()), title.data());
+        static const char kClass[] = "lustrel\0Lustrel"; // instance and class, each ending in a zero
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            sizeof kClass, kClass);
+        if (display.WindowType && display.TooltipType)
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, display.WindowType, XCB_ATOM_ATOM, 32, 1,
+                                &display.TooltipType);
+        FGc = xcb_generate_id(FConnection);
+        xcb_create_gc(FConnection, FGc, FWindow, 0, nullptr);
+        FHostRect = QRect();
+    }
+
+    // Puts the pixels of `dirty` (native, inside the window): the content at `rect` with the window's opacity
+    // over transparency, in requests the server accepts.
+    void Draw(const THelperWindow& window, const QRect& rect, const QRect& dirty)
+    {
+        if (dirty.isEmpty()) return;
+        if (FBuffer.width() < dirty.width() || FBuffer.height() < dirty.height())
+            FBuffer = QImage(std::max(FBuffer.width(), dirty.width()), std::max(FBuffer.height(), dirty.height()),
+                             QImage::Format_ARGB32_Premultiplied);
+        if (FBuffer.isNull()) return;
+        {
+            QPainter painter(&FBuffer);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(QRect(QPoint(), dirty.size()), Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setOpacity(window.Alpha / 255.0);
+            QImage content = window.Content;
+            content.setDevicePixelRatio(1); // device pixels onto device pixels; scaled if the screen's differ
+            painter.drawImage(QRect(rect.topLeft() - dirty.topLeft(), rect.size()), content);
+        }
+        const uint32_t rowBytes = uint32_t(dirty.width()) * 4;
+        const int rowsPerRequest = std::max<int>(1, int((Display().MaxRequestBytes - 64) / rowBytes));
+        for (int y = 0; y < dirty.height(); y += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, dirty.height() - y);
+            // Rows of the buffer are wider than the dirty part: each request takes a packed copy.
+            FPacked.resize(size_t(rows) * dirty.width());
+            for (int r = 0; r < rows; ++r)
+                std::memcpy(FPacked.data() + size_t(r) * dirty.width(), FBuffer.constScanLine(y + r), rowBytes);
+            xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FWindow, FGc, uint16_t(dirty.width()),
+                          uint16_t(rows), int16_t(dirty.x() - FHostRect.x()), int16_t(dirty.y() - FHostRect.y() + y), 0,
+                          32, uint32_t(rows) * rowBytes, reinterpret_cast<const uint8_t*>(FPacked.data()));
+        }
+    }
+
+    xcb_connection_t* const FConnection;
+    xcb_window_t FWindow = XCB_WINDOW_NONE;
+    xcb_gcontext_t FGc = 0;
+    bool FMapped = false;
+    QRect FHostRect; // native
+    QRect FDrawn;    // native rectangle of the content last drawn
+    QImage FBuffer;
+    std::vector<uint32_t> FPacked;
+};
+
+} // namespace
+
+std::unique_ptr<THelperView> MakeX11View()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    const TX11Display* display = CurrentDisplay();
+    return display ? std::make_unique<TX11View>(*display) : nullptr;
+}
+
+void ForgetX11Display()
+{
+    Display() = {};
+}
+
+} // namespace lustrel
+
+#else
+
+namespace lustrel {
+std::unique_ptr<THelperView> MakeX11View() { return nullptr; }
+void ForgetX11Display() {}
+} // namespace lustrel
+
+#endif
