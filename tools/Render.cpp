@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -70,6 +71,16 @@ uint32_t BlendPixel(uint32_t over, uint32_t under, int alpha)
         out |= uint32_t((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
     }
     return out;
+}
+
+// A picture of more device pixels than the limit is refused before anything is drawn: sizes and scales that
+// are each allowed can still multiply into gigabytes and minutes.
+void CheckPicture(int64_t logicalPixels, double ratio, int64_t limit)
+{
+    const auto pixels = int64_t(double(logicalPixels) * ratio * ratio);
+    if (pixels > limit)
+        throw Exception("the picture would hold " + std::to_string(pixels) + " device pixels, more than " +
+                        std::to_string(limit) + ": take a smaller size or scale, or fewer ticks");
 }
 
 void CheckSide(const std::string& what, int side)
@@ -240,11 +251,12 @@ std::vector<Frame> ShadowFrames(std::string_view description, const std::string&
     return frames;
 }
 
-QImage RenderWindow(std::string_view description)
+QImage RenderWindow(std::string_view description, int64_t maxPixels)
 {
     RegisterClass(TLustrel::ComponentClass());
     TManualClock clock; // before the form: its timers never tick while the picture is taken
     TDescribedForm form(description);
+    CheckPicture(int64_t{form.ClientWidth()} * form.ClientHeight(), QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0, maxPixels);
     form.Show();
     QWidget* window = form.Widget();
     // Activation arrives from the platform as an event, and the focus with it.
@@ -418,9 +430,24 @@ QImage Sheet(const Options& options, std::string_view description, const std::ve
     return ContactSheet(frames, stage.FormPixel(), stage.Ratio());
 }
 
-QImage Render(const Options& options, std::string_view description)
+// Frames beside each other, each at most the button's size (a shadow at most twice each side), before labels.
+int64_t LogicalPicturePixels(const Options& options, QSize button)
 {
-    if (options.Window) return RenderWindow(description);
+    int64_t frames = 1;
+    if (options.HoverFrames || options.ShadowFrames) frames = options.Ticks.empty() ? kTicks : int64_t(options.Ticks.size());
+    else if (options.State == "all") frames = std::size(kLooks);
+    const int64_t grown = options.ShadowFrames ? 4 : 1;
+    return frames * grown * button.width() * button.height();
+}
+
+QImage Render(const Options& options, std::string_view description, int64_t maxPixels)
+{
+    if (options.Window) return RenderWindow(description, maxPixels);
+    {
+        Stage stage(description, options.Button, options.Size);
+        const QSize button(stage.Button().Width(), stage.Button().Height());
+        CheckPicture(LogicalPicturePixels(options, button), stage.Ratio(), maxPixels);
+    }
     if (options.HoverFrames)
         return Sheet(options, description,
                      KeepTicks(HoverFrames(description, options.Button, options.Size), options.Ticks));
@@ -439,7 +466,7 @@ QImage Render(const Options& options, std::string_view description)
 
 } // namespace
 
-int Main(const std::vector<std::string>& arguments)
+int Main(const std::vector<std::string>& arguments, int64_t maxPicturePixels)
 {
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::fputs(kUsage, stdout);
@@ -459,7 +486,8 @@ int Main(const std::vector<std::string>& arguments)
         if (!options.Demo) RegisterResourceFile(kFormResource, options.FormFile);
         const auto data = FindResource(options.Demo ? "TFORM1" : kFormResource);
         if (!data) throw Exception("no form description is built into this program");
-        image = Render(options, std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+        image = Render(options, std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
+                       maxPicturePixels);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lustrel-render: %s: %s\n", source.c_str(), error.what());
         return 2;

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ std::optional<Look> LookFromName(std::string_view name);
 constexpr int kMaxSide = 1024;
 // Device pixels per logical pixel (--scale): 1 to this.
 constexpr int kMaxScale = 8;
+// The most device pixels a picture may hold, labels and gaps aside (4096 × 4096).
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 24;
 // The ratio a --scale value gives, or nothing for a value out of range or not a number.
 std::optional<double> ParseScale(const std::string& text);
 
@@ -79,7 +82,7 @@ std::vector<Frame> HoverFrames(std::string_view description, const std::string& 
 std::vector<Frame> ShadowFrames(std::string_view description, const std::string& buttonName, QSize size = {});
 // The form's client area as the program first shows it, every control painted by itself and the focus on the
 // first tab stop; no frame, no time passes.
-QImage RenderWindow(std::string_view description);
+QImage RenderWindow(std::string_view description, int64_t maxPixels = kMaxPicturePixels);
 // Frames side by side, each centred in a cell of the largest frame's size under its label; gaps and labels are
 // scaled by the ratio the frames were rendered at.
 QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background, double ratio = 1);
@@ -88,6 +91,7 @@ QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background, doubl
 void SavePng(const QImage& image, const std::string& path);
 
 // The command line tool: 0 on success, 2 for bad arguments or input, 1 when the output cannot be written.
-int Main(const std::vector<std::string>& arguments);
+// A picture over `maxPicturePixels` device pixels is bad input.
+int Main(const std::vector<std::string>& arguments, int64_t maxPicturePixels = kMaxPicturePixels);
 
 } // namespace render

@@ -164,6 +164,14 @@ TEST(Render, ProgramRefusesBadInputWithOneMessageAndNoFile)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(broken.data(), qint64(broken.size()));
     file.close();
+    // A window of 30000 × 20000: each side alone is a number the reader takes.
+    std::string huge = DemoForm();
+    huge.replace(huge.find("ClientWidth = 321"), 17, "ClientWidth = 30000");
+    huge.replace(huge.find("ClientHeight = 169"), 18, "ClientHeight = 20000");
+    QFile hugeFile(dir.filePath("huge.form"));
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly));
+    hugeFile.write(huge.data(), qint64(huge.size()));
+    hugeFile.close();
 
     const ErrorRow rows[] = {
         {{"--form", "%D/missing.form", "--button", "Lustrel1"}, "missing.form", false},
@@ -182,6 +190,10 @@ TEST(Render, ProgramRefusesBadInputWithOneMessageAndNoFile)
         {{"--demo", "--button", "Lustrel1", "--ticks", "2"}, "--ticks goes only with", true},
         {{"--demo", "--window", "--button", "Lustrel1"}, "--button does not go with --window", true},
         {{"--form", "%D/broken.form", "--window"}, "Lustrel1.NormalGradient.StoredString, line 3", false},
+        // Allowed sizes and scales that multiply into a picture of gigabytes are refused before any drawing.
+        {{"--demo", "--button", "Lustrel1", "--size", "1024x1024", "--scale", "8"}, "67108864 device pixels", false},
+        {{"--demo", "--button", "Lustrel1", "--size", "1024x1024", "--shadow-frames"}, "device pixels, more than", false},
+        {{"--form", "%D/huge.form", "--window"}, "600000000 device pixels", false},
     };
     for (const ErrorRow& row : rows) {
         QStringList arguments;
@@ -196,7 +208,7 @@ TEST(Render, ProgramRefusesBadInputWithOneMessageAndNoFile)
         EXPECT_TRUE(lines[0].contains(row.says)) << lines[0].toStdString();
         if (row.usage) EXPECT_TRUE(lines.size() > 1 && lines[1].startsWith("usage:")) << row.says;
         else EXPECT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"broken.form"}) << row.says;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"broken.form", "huge.form"})) << row.says;
     }
 }
 
