@@ -40,10 +40,14 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWid
         const double dy = (ry - row - 0.5) / ry;
         return static_cast<int>(std::ceil(rx - rx * std::sqrt(std::max(0.0, 1 - dy * dy)) - 1e-9));
     };
+    // Rows cut alike make one band: the straight middle is a single rectangle, which keeps a hit test short.
     for (int y = r.Top; y < r.Bottom; ++y) {
         const int fromEdge = std::min(y - r.Top, r.Bottom - 1 - y);
         const int cut = inset(fromEdge);
-        if (r.Left + cut < r.Right - cut) region->Rects.push_back(Rect(r.Left + cut, y, r.Right - cut, y + 1));
+        if (r.Left + cut >= r.Right - cut) continue;
+        TRect* last = region->Rects.empty() ? nullptr : &region->Rects.back();
+        if (last && last->Bottom == y && last->Left == r.Left + cut && last->Right == r.Right - cut) last->Bottom = y + 1;
+        else region->Rects.push_back(Rect(r.Left + cut, y, r.Right - cut, y + 1));
     }
     return region;
 }
