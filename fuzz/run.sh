@@ -14,7 +14,7 @@
 #                   under AddressSanitizer and grow with Qt's and the text cache's bounded caches
 #     --minimise    rewrite each corpus as libFuzzer's minimal set instead of only adding to it
 #     --no-build    run the binaries as they are instead of bringing them up to date first
-#     target        gradient_fuzz, form_fuzz, icon_fuzz (default: all three), one after the other
+#     target        gradient_fuzz, form_fuzz, icon_fuzz, render_args_fuzz (default: all four), one after the other
 # Runs under nice -n 19. Prints, per target: inputs run, coverage (edges and features), corpus size before and
 # after, and findings. Exits with 1 when a target found something.
 set -uo pipefail
@@ -40,7 +40,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
     esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(gradient_fuzz form_fuzz icon_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(gradient_fuzz form_fuzz icon_fuzz render_args_fuzz)
 [[ $seconds =~ ^[0-9]+$ && $runs =~ ^-?[0-9]+$ && $rss_limit =~ ^[0-9]+$ ]] ||
     { echo "--seconds, --runs and --rss-limit take numbers" >&2; exit 2; }
 
@@ -61,7 +61,11 @@ status=0
 summary=()
 for target in "${targets[@]}"; do
     name=${target%_fuzz}
+    name=${name%_args} # render_args_fuzz: fuzz/corpus/render
     corpus=fuzz/corpus/$name
+    quiet=()
+    # The render tool prints a message for most inputs; its output is closed (reports still get through).
+    [ "$target" = render_args_fuzz ] && quiet=(-close_fd_mask=3)
     binary=$build/fuzz/$target
     [ -d "$corpus" ] && [ -x "$binary" ] || { echo "no corpus or binary for $target" >&2; exit 2; }
     out=$build/fuzz-run/$name
@@ -71,7 +75,7 @@ for target in "${targets[@]}"; do
 
     echo "== $target: ${seconds}s$([ "$runs" -ge 0 ] && echo ", at most $runs inputs")"
     # New inputs go to the first folder; the committed corpus is only read. Killed if it outlives its time.
-    timeout -s KILL $((seconds + 300)) nice -n 19 "$binary" "${limits[@]}" -fork=1 -max_total_time="$seconds" \
+    timeout -s KILL $((seconds + 300)) nice -n 19 "$binary" "${limits[@]}" "${quiet[@]}" -fork=1 -max_total_time="$seconds" \
         -runs="$runs" -artifact_prefix="$out/findings/" "$out/new" "$corpus" >"$out/run.log" 2>&1
     rc=$?
     last=$(grep -E '^#[0-9]+: cov:' "$out/run.log" | tail -1)
