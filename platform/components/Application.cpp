@@ -2,6 +2,7 @@
 
 #include <lustrel/components/Forms.h>
 #include <lustrel/components/Resources.h>
+#include <lustrel/graphics/Graphics.h>
 #include <lustrel/windows/Motion.h>
 
 #include <QApplication>
@@ -61,9 +62,17 @@ void TApplication::Initialize()
 {
     if (!QCoreApplication::instance()) FQtApplication = std::make_unique<QApplication>(*FArgc, FArgv);
     SetExceptionHandler([this](const std::exception& error) { ShowException(error); });
-    if (const auto icon = FindResource("MAINICON")) {
-        const QImage image = QImage::fromData(icon->data(), static_cast<int>(icon->size()), "ICO");
-        if (!image.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    if (const auto data = FindResource("MAINICON")) {
+        // The library's own decoder: Qt's would load image plugins and build colour tables at every start.
+        TIcon icon;
+        try {
+            icon.LoadFromData({data->begin(), data->end()});
+        } catch (const EInvalidGraphic&) {
+            return; // no window icon rather than no program
+        }
+        const QImage image(reinterpret_cast<const uchar*>(icon.Pixels().data()), icon.Width(), icon.Height(),
+                           icon.Width() * 4, QImage::Format_ARGB32_Premultiplied);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
     }
 }
 

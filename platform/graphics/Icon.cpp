@@ -1,10 +1,8 @@
 #include "Blend_p.h"
 #include <lustrel/graphics/Graphics.h>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
-#include <QImageReader>
+#include <QRgb>
 
 #include <algorithm>
 #include <cmath>
@@ -29,9 +27,16 @@ uint32_t Read32BigEndian(const uint8_t* p)
     throw EInvalidGraphic("Invalid icon data: " + why);
 }
 
+struct TEntry {
+    size_t Offset = 0, Length = 0;
+    int Width = 0, Height = 0;
+    uint32_t Depth = 0;
+    bool Png = false;
+};
+
 // Checks the directory and every image header before any decoder sees the data, and returns the entry with
 // the largest area, then the most bits per pixel (the first of equals).
-int ChooseEntry(const std::vector<uint8_t>& ico)
+TEntry ChooseEntry(const std::vector<uint8_t>& ico)
 {
     const size_t size = ico.size();
     if (size < 6) Invalid("too short for an icon header");
@@ -40,9 +45,8 @@ int ChooseEntry(const std::vector<uint8_t>& ico)
     if (count == 0) Invalid("no images");
     if (6 + 16 * count > size) Invalid("directory is truncated");
 
-    int best = -1;
+    TEntry best;
     int64_t bestArea = 0;
-    uint32_t bestDepth = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* entry = &ico[6 + 16 * i];
         const uint64_t length = Read32(entry + 8), offset = Read32(entry + 12);
@@ -65,6 +69,7 @@ int ChooseEntry(const std::vector<uint8_t>& ico)
             depth = Read16(image + 14);
             if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
                 Invalid(which + " has " + std::to_string(depth) + " bits per pixel");
+            if (Read32(image + 16) != 0) Invalid(which + " is compressed");
         }
         if (width <= 0 || height <= 0 || width > kMaxIconSide || height > kMaxIconSide)
             Invalid(which + " is " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
@@ -74,43 +79,89 @@ int ChooseEntry(const std::vector<uint8_t>& ico)
             const uint64_t entries = depth > 8 ? 0 : colours ? std::min<uint64_t>(colours, 1u << depth) : 1u << depth;
             const uint64_t palette = 4 * entries;
             const uint64_t stride = (static_cast<uint64_t>(width) * depth + 31) / 32 * 4;
-            if (Read32(image) + palette + stride * static_cast<uint64_t>(height) > length)
+            // Below 32 bits the mask decides what shows, so it must be there too.
+            const uint64_t mask = depth == 32 ? 0 : (static_cast<uint64_t>(width) + 31) / 32 * 4;
+            if (Read32(image) + palette + (stride + mask) * static_cast<uint64_t>(height) > length)
                 Invalid(which + " holds fewer pixels than its header says");
         }
-        if (width * height > bestArea || (width * height == bestArea && depth > bestDepth)) {
-            best = static_cast<int>(i);
+        if (width * height > bestArea || (width * height == bestArea && depth > best.Depth)) {
+            best = {static_cast<size_t>(offset), static_cast<size_t>(length), static_cast<int>(width),
+                    static_cast<int>(height), depth, png};
             bestArea = width * height;
-            bestDepth = depth;
         }
     }
     return best;
+}
+
+// A bitmap entry: bottom-up rows of palette indices or colours, then (below 32 bits) the AND mask, whose set
+// bits are transparent. 32-bit entries carry their own alpha. Sizes were checked by ChooseEntry.
+std::vector<uint32_t> DecodeBitmap(const uint8_t* image, const TEntry& entry)
+{
+    const int width = entry.Width, height = entry.Height;
+    const uint32_t depth = entry.Depth;
+    const uint32_t colours = Read32(image + 32);
+    const uint32_t entries = depth > 8 ? 0 : colours ? std::min<uint32_t>(colours, 1u << depth) : 1u << depth;
+    const uint8_t* palette = image + Read32(image);
+    const uint8_t* rows = palette + 4 * entries;
+    const size_t stride = (static_cast<size_t>(width) * depth + 31) / 32 * 4;
+    const uint8_t* mask = rows + stride * height;
+    const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rows + stride * (height - 1 - y);
+        const uint8_t* maskRow = mask + maskStride * (height - 1 - y);
+        uint32_t* out = pixels.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            uint32_t argb;
+            if (depth <= 8) {
+                const size_t bit = static_cast<size_t>(x) * depth;
+                const uint32_t index = (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
+                const uint8_t* c = palette + 4 * index;
+                argb = index < entries ? 0xFF000000u | uint32_t{c[2]} << 16 | uint32_t{c[1]} << 8 | c[0] : 0xFF000000u;
+            } else if (depth == 16) {
+                const uint32_t c = Read16(row + 2 * x); // 5-5-5, each channel scaled by 8
+                argb = 0xFF000000u | (c >> 10 & 31) << 19 | (c >> 5 & 31) << 11 | (c & 31) << 3;
+            } else if (depth == 24) {
+                const uint8_t* c = row + 3 * x;
+                argb = 0xFF000000u | uint32_t{c[2]} << 16 | uint32_t{c[1]} << 8 | c[0];
+            } else {
+                argb = Read32(row + 4 * x);
+            }
+            if (depth < 32 && (maskRow[x / 8] >> (7 - x % 8) & 1)) argb = 0;
+            out[x] = qPremultiply(argb);
+        }
+    }
+    return pixels;
+}
+
+// A PNG entry goes to Qt's built-in PNG reader, which loads no plugin.
+std::vector<uint32_t> DecodePng(const uint8_t* image, const TEntry& entry, int& width, int& height)
+{
+    QImage decoded = QImage::fromData(image, static_cast<int>(entry.Length), "png");
+    if (decoded.isNull()) Invalid("the PNG image cannot be decoded");
+    if (decoded.width() > kMaxIconSide || decoded.height() > kMaxIconSide) Invalid("the decoded image is too large");
+    decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    width = decoded.width();
+    height = decoded.height();
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), decoded.constScanLine(y),
+                    static_cast<size_t>(width) * sizeof(uint32_t));
+    return pixels;
 }
 
 } // namespace
 
 void TIcon::LoadFromData(const std::vector<uint8_t>& ico)
 {
-    const int entry = ChooseEntry(ico);
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(ico.data()),
-                                               static_cast<qsizetype>(ico.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    reader.setAllocationLimit(16); // megabytes; a checked icon needs a quarter of one
-    if (reader.imageCount() <= entry || !reader.jumpToImage(entry)) Invalid("the decoder finds fewer images");
-    QImage image = reader.read();
-    if (image.isNull()) Invalid(reader.errorString().toStdString());
-    if (image.width() > kMaxIconSide || image.height() > kMaxIconSide) Invalid("the decoded image is too large");
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
-
-    std::vector<uint32_t> pixels(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width()), image.constScanLine(y),
-                    static_cast<size_t>(image.width()) * sizeof(uint32_t));
+    const TEntry entry = ChooseEntry(ico);
+    const uint8_t* image = ico.data() + entry.Offset;
+    int width = entry.Width, height = entry.Height;
+    std::vector<uint32_t> pixels = entry.Png ? DecodePng(image, entry, width, height) : DecodeBitmap(image, entry);
     FData = ico;
     FPixels = std::move(pixels);
-    FWidth = image.width();
-    FHeight = image.height();
+    FWidth = width;
+    FHeight = height;
     FScaled.clear();
     FScaledWidth = FScaledHeight = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -118,6 +119,63 @@ TEST(Icon, DecodesA32BitIconIntoPremultipliedPixels)
     EXPECT_EQ(icon.Data(), ico);
     const std::vector<uint32_t> expected{0x00000000, 0x80800000, 0xFF00FF00, 0xFF0000FF, 0x00000000, 0xFFFFFFFF};
     EXPECT_EQ(icon.Pixels(), expected);
+}
+
+// One bitmap entry of random palette, pixels and mask at each depth and at widths that pad their rows: decoded
+// as Qt's own icon reader decodes it, pixel for pixel, except that the mask applies at 24 bits too, as the format
+// means (Qt's reader ignores it there). That reader refuses 16 bits: see the next test.
+TEST(Icon, EveryBitmapDepthDecodesAsQtsIconReaderDoes)
+{
+    uint32_t seed = 12345;
+    auto random = [&seed] { return static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16); };
+    for (int bits : {1, 4, 8, 24, 32}) {
+        for (auto [width, height] : {std::pair{1, 1}, {5, 3}, {33, 2}}) {
+            std::vector<uint8_t> ico;
+            const size_t palette = bits <= 8 ? 4u << bits : 0;
+            const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+            const size_t mask = (static_cast<size_t>(width) + 31) / 32 * 4;
+            const size_t size = 40 + palette + (stride + mask) * height;
+            Put16(ico, 0), Put16(ico, 1), Put16(ico, 1);
+            ico.push_back(static_cast<uint8_t>(width)), ico.push_back(static_cast<uint8_t>(height));
+            ico.push_back(0), ico.push_back(0), Put16(ico, 1), Put16(ico, static_cast<uint32_t>(bits));
+            Put32(ico, static_cast<uint32_t>(size)), Put32(ico, 22);
+            Put32(ico, 40), Put32(ico, static_cast<uint32_t>(width)), Put32(ico, static_cast<uint32_t>(height * 2));
+            Put16(ico, 1), Put16(ico, static_cast<uint32_t>(bits));
+            for (int i = 0; i < 6; ++i) Put32(ico, 0);
+            for (size_t i = 40; i < size; ++i) ico.push_back(random());
+
+            TIcon icon;
+            icon.LoadFromData(ico);
+            QByteArray bytes(reinterpret_cast<const char*>(ico.data()), static_cast<qsizetype>(ico.size()));
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            const QImage expected = QImageReader(&buffer, "ico").read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const std::string what = std::to_string(bits) + " bits, " + std::to_string(width) + " x " +
+                                     std::to_string(height);
+            ASSERT_EQ(expected.size(), QSize(icon.Width(), icon.Height())) << what;
+            const uint8_t* maskRows = ico.data() + 22 + 40 + palette + stride * height;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const bool masked = maskRows[mask * (height - 1 - y) + x / 8] >> (7 - x % 8) & 1;
+                    const QRgb want = bits == 24 && masked ? 0 : expected.pixel(x, y);
+                    ASSERT_EQ(icon.Pixels()[static_cast<size_t>(y * width + x)], want) << what << " at " << x << ", " << y;
+                }
+        }
+    }
+}
+
+TEST(Icon, Decodes16BitsAsFiveBitsAChannelAndAppliesTheMask)
+{
+    std::vector<uint8_t> ico;
+    Put16(ico, 0), Put16(ico, 1), Put16(ico, 1);
+    ico.insert(ico.end(), {2, 1, 0, 0}), Put16(ico, 1), Put16(ico, 16), Put32(ico, 40 + 4 + 4), Put32(ico, 22);
+    Put32(ico, 40), Put32(ico, 2), Put32(ico, 2), Put16(ico, 1), Put16(ico, 16);
+    for (int i = 0; i < 6; ++i) Put32(ico, 0);
+    Put16(ico, 0x7C1F), Put16(ico, 0x03E0); // magenta, green
+    Put32(ico, 0x40);                       // the second pixel is masked out
+    TIcon icon;
+    icon.LoadFromData(ico);
+    EXPECT_EQ(icon.Pixels(), (std::vector<uint32_t>{0xFFF800F8, 0x00000000}));
 }
 
 TEST(Icon, ChoosesTheLargestThenTheDeepestEntry)
