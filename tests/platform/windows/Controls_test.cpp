@@ -1,5 +1,6 @@
 #include <lustrel/windows/Controls.h>
 #include <lustrel/windows/ExtCtrls.h>
+#include "Regions_p.h"
 
 
 #include <QApplication>
@@ -203,6 +204,17 @@ TEST(Regions, RoundRectangleCutsOnePixelAtEachCorner)
     EXPECT_TRUE(PtInRegion(rect.get(), 0, 0));
     EXPECT_TRUE(PtInRegion(rect.get(), 4, 3));
     EXPECT_FALSE(PtInRegion(rect.get(), 5, 3));
+}
+
+// A hit test walks the region's rectangles: a tall button's shape is not one rectangle per row.
+TEST(Regions, RoundRectangleIsOneBandPerCutRowAndOneForTheStraightMiddle)
+{
+    HRGN round = CreateRoundRectRgn(0, 0, 101, 1001, 6, 6); // at most three rows cut at each end
+    EXPECT_LE(round->Rects.size(), 7u);
+    EXPECT_TRUE(PtInRegion(round.get(), 0, 500));
+    EXPECT_TRUE(PtInRegion(round.get(), 99, 996));
+    EXPECT_FALSE(PtInRegion(round.get(), 0, 0));
+    EXPECT_FALSE(PtInRegion(round.get(), 100, 500));
 }
 
 TEST(Timer, TicksOnlyWhileEnabledWithAHandlerAndSurvivesItsOwnersRelease)
