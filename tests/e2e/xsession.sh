@@ -150,7 +150,13 @@ xsession_close_program() {
     xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
     for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$1" 2>/dev/null; then
-        close_error="still running 10 s after the window was closed"
+        # What each thread waits in, and where the keys went: a program that never heard of the close waits in
+        # its event loop's poll with the window still there.
+        local waits
+        waits=$(for t in /proc/"$1"/task/*; do printf '%s:%s ' "$(cat "$t/comm")" "$(cat "$t/wchan")"; done 2>/dev/null)
+        close_error="still running 10 s after the window was closed; threads waiting in: $waits;"
+        close_error+=" active window: $(xdotool getactivewindow getwindowname 2>&1);"
+        close_error+=" its window: $(xwininfo -id "$wid" 2>&1 | grep -E 'Map State|error' | tr -s ' ')"
         return 1
     fi
     wait "$1" || rc=$?
