@@ -126,7 +126,8 @@ QRect NativeScreenArea(const QScreen* screen)
 // the application when many shadows start at once; this one costs none after the first.
 class TX11View final : public THelperView {
 public:
-    explicit TX11View(const TX11Display& display) : FConnection(display.Connection) {}
+    // Keeps its own copy of what it needs: the shared one is learnt again when the display changes.
+    explicit TX11View(const TX11Display& display) : FDisplay(display), FConnection(display.Connection) {}
 
     ~TX11View() override
     {
@@ -184,7 +185,7 @@ private:
 
     void Create(const std::string& title)
     {
-        const TX11Display& display = Display();
+        const TX11Display& display = FDisplay;
         FWindow = xcb_generate_id(FConnection);
         const uint32_t values[] = {0, 0, 1, display.Colormap}; // transparent background and border
         xcb_create_window(FConnection, 32, FWindow, display.Root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -227,7 +228,7 @@ private:
             painter.drawImage(QRect(rect.topLeft() - dirty.topLeft(), rect.size()), content);
         }
         const uint32_t rowBytes = uint32_t(dirty.width()) * 4;
-        const int rowsPerRequest = std::max<int>(1, int((Display().MaxRequestBytes - 64) / rowBytes));
+        const int rowsPerRequest = std::max<int>(1, int((FDisplay.MaxRequestBytes - 64) / rowBytes));
         for (int y = 0; y < dirty.height(); y += rowsPerRequest) {
             const int rows = std::min(rowsPerRequest, dirty.height() - y);
             // Rows of the buffer are wider than the dirty part: each request takes a packed copy.
@@ -240,6 +241,7 @@ private:
         }
     }
 
+    const TX11Display FDisplay;
     xcb_connection_t* const FConnection;
     xcb_window_t FWindow = XCB_WINDOW_NONE;
     xcb_gcontext_t FGc = 0;
