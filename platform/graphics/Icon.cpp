@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace lustrel {
@@ -137,6 +138,7 @@ std::vector<uint32_t> DecodeBitmap(const uint8_t* image, const TEntry& entry)
 // A PNG entry goes to Qt's built-in PNG reader, which loads no plugin.
 std::vector<uint32_t> DecodePng(const uint8_t* image, const TEntry& entry, int& width, int& height)
 {
+    if (entry.Length > static_cast<size_t>(std::numeric_limits<int>::max())) Invalid("the PNG image is too long");
     QImage decoded = QImage::fromData(image, static_cast<int>(entry.Length), "png");
     if (decoded.isNull()) Invalid("the PNG image cannot be decoded");
     if (decoded.width() > kMaxIconSide || decoded.height() > kMaxIconSide) Invalid("the decoded image is too large");
