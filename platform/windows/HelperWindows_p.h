@@ -59,7 +59,7 @@ THelperWindowHost DetectHelperWindowHost();
 void ForgetHelperWindowDisplay();
 
 // The widget that currently shows the window: its own top-level window or an overlay inside the application's
-// window; null while nothing is shown.
+// window; null while nothing is shown, and for a window made on the X server without Qt.
 QWidget* HelperWindowHostWidget(HWND window);
 
 } // namespace lustrel
