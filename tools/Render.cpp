@@ -341,23 +341,29 @@ QSize ParseSize(const std::string& text)
 {
     static const std::regex form(R"((\d{1,6})x(\d{1,6}))");
     std::smatch match;
-    if (!std::regex_match(text, match, form)) throw ArgumentError{"--size " + text + ": WxH expected, e.g. 97x25"};
+    // The length is checked first: the expression's matcher recurses per character.
+    if (text.size() > 13 || !std::regex_match(text, match, form))
+        throw ArgumentError{"--size " + text.substr(0, 64) + ": WxH expected, e.g. 97x25"};
     const int width = std::stoi(match[1].str()), height = std::stoi(match[2].str());
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         throw ArgumentError{"--size " + text + ": each side must be 1.." + std::to_string(kMaxSide)};
     return QSize(width, height);
 }
 
+// Read by hand: a regular expression over a long value recurses once per character and can overflow the stack.
 std::vector<int> ParseTicks(const std::string& text)
 {
-    static const std::regex form(R"(\d{1,2}(,\d{1,2})*)");
-    if (!std::regex_match(text, form)) throw ArgumentError{"--ticks " + text + ": tick numbers expected, e.g. 1,10,19"};
+    const std::string shown = text.size() > 64 ? text.substr(0, 64) + "..." : text;
     std::vector<int> ticks;
-    for (size_t start = 0; start < text.size();) {
+    for (size_t start = 0; start <= text.size();) {
         const size_t end = std::min(text.find(',', start), text.size());
-        const int tick = std::stoi(text.substr(start, end - start));
+        const std::string number = text.substr(start, end - start);
+        const bool digits = std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (number.empty() || number.size() > 2 || !digits)
+            throw ArgumentError{"--ticks " + shown + ": tick numbers expected, e.g. 1,10,19"};
+        const int tick = std::stoi(number);
         if (tick < 1 || tick > kTicks || (!ticks.empty() && tick <= ticks.back()))
-            throw ArgumentError{"--ticks " + text + ": ticks 1.." + std::to_string(kTicks) + " in ascending order"};
+            throw ArgumentError{"--ticks " + shown + ": ticks 1.." + std::to_string(kTicks) + " in ascending order"};
         ticks.push_back(tick);
         start = end + 1;
     }

@@ -188,6 +188,10 @@ TEST(Render, ProgramRefusesBadInputWithOneMessageAndNoFile)
         {{"--demo", "--button", "Lustrel1", "--shadow-frames", "--ticks", "0,19"}, "--ticks 0,19", true},
         {{"--demo", "--button", "Lustrel1", "--shadow-frames", "--ticks", "1,20"}, "--ticks 1,20", true},
         {{"--demo", "--button", "Lustrel1", "--ticks", "2"}, "--ticks goes only with", true},
+        // A long value is refused like a short one, its message shortened.
+        {{"--demo", "--button", "Lustrel1", "--shadow-frames", "--ticks", QString("4,24").repeated(25000)},
+         "--ticks 4,244,24", true},
+        {{"--demo", "--button", "Lustrel1", "--size", QString("9").repeated(5000) + "x1"}, "--size 999", true},
         {{"--demo", "--window", "--button", "Lustrel1"}, "--button does not go with --window", true},
         {{"--form", "%D/broken.form", "--window"}, "Lustrel1.NormalGradient.StoredString, line 3", false},
         // Allowed sizes and scales that multiply into a picture of gigabytes are refused before any drawing.
