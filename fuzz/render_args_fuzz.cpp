@@ -1,7 +1,8 @@
 // The render tool's command line: the input is its arguments, separated by zero bytes. The output path and the
 // form file are the fuzzer's own, the form being the demo's: writing where an input says would write anywhere on
-// this machine. Every other argument goes to the tool as it is. Pictures are held to a million device pixels so
-// that an input stays within the fuzzer's second; the check against that limit is the tool's own.
+// this machine. Every other argument goes to the tool as it is. Pictures are held to 262,144 device pixels so
+// that an input stays within the fuzzer's second in the unoptimised sanitizer build; the check against that limit
+// is the tool's own.
 
 #include "Render.h"
 
@@ -24,7 +25,7 @@ using namespace lustrel;
 namespace {
 
 constexpr size_t kMaxArguments = 32;
-constexpr int64_t kMaxPixels = int64_t{1} << 20;
+constexpr int64_t kMaxPixels = int64_t{1} << 18;
 
 struct Setting {
     QTemporaryDir Folder;
