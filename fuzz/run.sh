@@ -75,8 +75,9 @@ for target in "${targets[@]}"; do
 
     echo "== $target: ${seconds}s$([ "$runs" -ge 0 ] && echo ", at most $runs inputs")"
     # New inputs go to the first folder; the committed corpus is only read. Killed if it outlives its time.
-    timeout -s KILL $((seconds + 300)) nice -n 19 "$binary" "${limits[@]}" "${quiet[@]}" -fork=1 -max_total_time="$seconds" \
-        -runs="$runs" -artifact_prefix="$out/findings/" "$out/new" "$corpus" >"$out/run.log" 2>&1
+    timeout -s KILL $((seconds + 300)) nice -n 19 "$binary" "${limits[@]}" "${quiet[@]}" -fork=1 \
+        -max_total_time="$seconds" -runs="$runs" -artifact_prefix="$out/findings/" "$out/new" "$corpus" \
+        >"$out/run.log" 2>&1
     rc=$?
     last=$(grep -E '^#[0-9]+: cov:' "$out/run.log" | tail -1)
     executed=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QScreen>
 #include <QWidget>
 #include <QString>
 
@@ -256,7 +257,9 @@ QImage RenderWindow(std::string_view description, int64_t maxPixels)
     RegisterClass(TLustrel::ComponentClass());
     TManualClock clock; // before the form: its timers never tick while the picture is taken
     TDescribedForm form(description);
-    CheckPicture(int64_t{form.ClientWidth()} * form.ClientHeight(), QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0, maxPixels);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    CheckPicture(int64_t{form.ClientWidth()} * form.ClientHeight(), screen ? screen->devicePixelRatio() : 1.0,
+                 maxPixels);
     form.Show();
     QWidget* window = form.Widget();
     // Activation arrives from the platform as an event, and the focus with it.
@@ -440,7 +443,8 @@ QImage Sheet(const Options& options, std::string_view description, const std::ve
 int64_t LogicalPicturePixels(const Options& options, QSize button)
 {
     int64_t frames = 1;
-    if (options.HoverFrames || options.ShadowFrames) frames = options.Ticks.empty() ? kTicks : int64_t(options.Ticks.size());
+    if (options.HoverFrames || options.ShadowFrames)
+        frames = options.Ticks.empty() ? kTicks : int64_t(options.Ticks.size());
     else if (options.State == "all") frames = std::size(kLooks);
     const int64_t grown = options.ShadowFrames ? 4 : 1;
     return frames * grown * button.width() * button.height();

@@ -97,7 +97,8 @@ sys.exit(1 if missed else 0)
 EOF
 # The probe's CPU line ("buttons N cycles C wall-s W cpu-s S cores R"), judged against one core.
 cpu() {
-    awk -v what="$1" '{ printf "CPU %s: %.2f s over %.2f s = %.3f core %s\n", what, $8, $6, $10, ($10 < 1 ? "met" : "MISSED")
+    awk -v what="$1" '{ printf "CPU %s: %.2f s over %.2f s = %.3f core %s\n", what, $8, $6, $10,
+                               ($10 < 1 ? "met" : "MISSED")
                         exit ($10 >= 1) }' <<<"$2"
 }
 

@@ -46,7 +46,8 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWid
         const int cut = inset(fromEdge);
         if (r.Left + cut >= r.Right - cut) continue;
         TRect* last = region->Rects.empty() ? nullptr : &region->Rects.back();
-        if (last && last->Bottom == y && last->Left == r.Left + cut && last->Right == r.Right - cut) last->Bottom = y + 1;
+        if (last && last->Bottom == y && last->Left == r.Left + cut && last->Right == r.Right - cut)
+            last->Bottom = y + 1;
         else region->Rects.push_back(Rect(r.Left + cut, y, r.Right - cut, y + 1));
     }
     return region;

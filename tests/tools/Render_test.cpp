@@ -196,7 +196,8 @@ TEST(Render, ProgramRefusesBadInputWithOneMessageAndNoFile)
         {{"--form", "%D/broken.form", "--window"}, "Lustrel1.NormalGradient.StoredString, line 3", false},
         // Allowed sizes and scales that multiply into a picture of gigabytes are refused before any drawing.
         {{"--demo", "--button", "Lustrel1", "--size", "1024x1024", "--scale", "8"}, "67108864 device pixels", false},
-        {{"--demo", "--button", "Lustrel1", "--size", "1024x1024", "--shadow-frames"}, "device pixels, more than", false},
+        {{"--demo", "--button", "Lustrel1", "--size", "1024x1024", "--shadow-frames"}, "device pixels, more than",
+         false},
         {{"--form", "%D/huge.form", "--window"}, "600000000 device pixels", false},
     };
     for (const ErrorRow& row : rows) {

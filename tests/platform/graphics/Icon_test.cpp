@@ -149,7 +149,8 @@ TEST(Icon, EveryBitmapDepthDecodesAsQtsIconReaderDoes)
             QByteArray bytes(reinterpret_cast<const char*>(ico.data()), static_cast<qsizetype>(ico.size()));
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
-            const QImage expected = QImageReader(&buffer, "ico").read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage expected =
+                QImageReader(&buffer, "ico").read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
             const std::string what = std::to_string(bits) + " bits, " + std::to_string(width) + " x " +
                                      std::to_string(height);
             ASSERT_EQ(expected.size(), QSize(icon.Width(), icon.Height())) << what;
@@ -158,7 +159,8 @@ TEST(Icon, EveryBitmapDepthDecodesAsQtsIconReaderDoes)
                 for (int x = 0; x < width; ++x) {
                     const bool masked = maskRows[mask * (height - 1 - y) + x / 8] >> (7 - x % 8) & 1;
                     const QRgb want = bits == 24 && masked ? 0 : expected.pixel(x, y);
-                    ASSERT_EQ(icon.Pixels()[static_cast<size_t>(y * width + x)], want) << what << " at " << x << ", " << y;
+                    ASSERT_EQ(icon.Pixels()[static_cast<size_t>(y * width + x)], want)
+                        << what << " at " << x << ", " << y;
                 }
         }
     }
