@@ -4,6 +4,7 @@
 #include <lustrel/components/Forms.h>
 #include <lustrel/Lustrel.h>
 #include "support/Gradients.h"
+#include "support/MessageRecorder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,16 +24,6 @@ namespace {
 
 constexpr TColor kFace = RGB(40, 160, 90), kHoverFace = RGB(250, 30, 120);
 
-// Records what the application's handler shows, instead of a modal box.
-struct ShownMessages {
-    ShownMessages()
-    {
-        previous = SetMessageBoxFunction([this](const std::string& text, const std::string&) { texts.push_back(text); });
-    }
-    ~ShownMessages() { SetMessageBoxFunction(previous); }
-    std::vector<std::string> texts;
-    TMessageBoxFunction previous;
-};
 
 int TopLevelCount()
 {
@@ -44,7 +35,7 @@ int TopLevelCount()
 struct FaultFixture {
     TManualClock clock;
     TApplication application;
-    ShownMessages messages;
+    MessageRecorder messages;
     int topLevels = TopLevelCount();
     TForm* form = nullptr;
     TLustrel* a = nullptr;
@@ -206,7 +197,7 @@ TEST(LustrelFaults, AResizeMidAnimationIsFollowedToACleanEnd)
         const std::vector<std::string> events =
             row.shadow ? std::vector<std::string>{"A click", "A stop"} : std::vector<std::string>{};
         EXPECT_EQ(f.log, events);
-        EXPECT_TRUE(f.messages.texts.empty()) << f.messages.texts.front();
+        EXPECT_TRUE(f.messages.shown.empty()) << f.messages.shown.front();
     }
 }
 
@@ -273,7 +264,7 @@ TEST(LustrelFaults, AThrowingHandlerIsShownAndTheButtonGoesOn)
         });
         row.act(f);
         ASSERT_TRUE(thrown);
-        EXPECT_EQ(f.messages.texts, std::vector<std::string>{row.shown});
+        EXPECT_EQ(f.messages.shown, std::vector<std::string>{row.shown});
         ExpectConsistent(f.a, f.clock);
         EXPECT_EQ(HelperWindowCount(), f.a->ShadowWnd() ? 1 : 0);
 
@@ -290,7 +281,7 @@ TEST(LustrelFaults, AThrowingHandlerIsShownAndTheButtonGoesOn)
         EXPECT_EQ(f.log, (std::vector<std::string>{"A click", "A stop"}));
         EXPECT_EQ(f.a->State(), TLustrel::bsFocused);
         ExpectConsistent(f.a, f.clock);
-        EXPECT_EQ(f.messages.texts.size(), 1u);
+        EXPECT_EQ(f.messages.shown.size(), 1u);
     }
 }
 
@@ -349,7 +340,7 @@ TEST(LustrelFaults, AHandlerMayFreeItsButtonOrItsFormInsideAnyEvent)
             EXPECT_EQ(f.a, nullptr) << "the handler ran";
             EXPECT_EQ(HelperWindowCount(), 0);
             f.Tick(30);
-            EXPECT_TRUE(f.messages.texts.empty());
+            EXPECT_TRUE(f.messages.shown.empty());
             if (!wholeForm) {
                 f.log.clear();
                 f.Click(f.b);

@@ -1,6 +1,7 @@
 #include <lustrel/components/Forms.h>
 #include <lustrel/components/Registry.h>
 #include <lustrel/components/Resources.h>
+#include "support/MessageRecorder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -26,17 +27,6 @@ public:
         SetBounds(0, 0, 10, 10);
         SetTabStop(tabStop);
     }
-};
-
-// Records what ShowException shows, instead of a modal box.
-struct MessageRecorder {
-    MessageRecorder()
-    {
-        previous = SetMessageBoxFunction([this](const std::string& text, const std::string&) { shown.push_back(text); });
-    }
-    ~MessageRecorder() { SetMessageBoxFunction(previous); }
-    std::vector<std::string> shown;
-    TMessageBoxFunction previous;
 };
 
 TEST(FormTest, WindowFollowsTheFormsProperties)
