@@ -20,7 +20,7 @@ namespace lustrel {
 namespace {
 
 // What every window of this kind needs from one display connection, learnt once.
-struct TX11Display {
+struct TX11Setup {
     xcb_connection_t* Connection = nullptr;
     xcb_window_t Root = XCB_WINDOW_NONE;
     xcb_visualid_t Visual = 0; // 32-bit true colour: per-pixel alpha for the compositor
@@ -28,7 +28,22 @@ struct TX11Display {
     xcb_atom_t WindowType = XCB_ATOM_NONE;
     xcb_atom_t TooltipType = XCB_ATOM_NONE;
     uint32_t MaxRequestBytes = 0;
+};
+
+// A window made once and mapped for many shadows in turn: a compositor sets up each new window while it holds
+// the whole server, so that fifty made at once stall every client for tens of milliseconds.
+struct TX11Window {
+    xcb_window_t Window = XCB_WINDOW_NONE;
+    xcb_gcontext_t Gc = 0;
+};
+
+// Spare windows kept at most: what a form full of buttons shows at once.
+constexpr size_t kSpareWindows = 64;
+
+struct TX11Display {
+    TX11Setup Setup;
     bool Usable = false;
+    std::vector<TX11Window> Spare; // unmapped and untitled
 };
 
 TX11Display& Display()
@@ -62,13 +77,14 @@ xcb_atom_t Intern(xcb_connection_t* connection, const char* name)
 }
 
 // The display of the running application, learnt on first use; null when it has none this view can use.
-const TX11Display* CurrentDisplay()
+TX11Display* CurrentDisplay()
 {
     xcb_connection_t* connection = QtConnection();
     if (!connection || xcb_connection_has_error(connection)) return nullptr;
-    TX11Display& display = Display();
-    if (display.Connection == connection) return display.Usable ? &display : nullptr;
-    display = {};
+    TX11Display& known = Display();
+    if (known.Setup.Connection == connection) return known.Usable ? &known : nullptr;
+    known = {};
+    TX11Setup& display = known.Setup;
     display.Connection = connection;
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
@@ -95,8 +111,8 @@ const TX11Display* CurrentDisplay()
     display.WindowType = Intern(connection, "_NET_WM_WINDOW_TYPE");
     display.TooltipType = Intern(connection, "_NET_WM_WINDOW_TYPE_TOOLTIP");
     display.MaxRequestBytes = xcb_get_maximum_request_length(connection) * 4;
-    display.Usable = display.MaxRequestBytes > 4096;
-    return display.Usable ? &display : nullptr;
+    known.Usable = display.MaxRequestBytes > 4096;
+    return known.Usable ? &known : nullptr;
 }
 
 // A point of the desktop in the X server's pixels: Qt scales about each screen's top left.
@@ -127,13 +143,20 @@ QRect NativeScreenArea(const QScreen* screen)
 class TX11View final : public THelperView {
 public:
     // Keeps its own copy of what it needs: the shared one is learnt again when the display changes.
-    explicit TX11View(const TX11Display& display) : FDisplay(display), FConnection(display.Connection) {}
+    explicit TX11View(const TX11Setup& display) : FDisplay(display), FConnection(display.Connection) {}
 
     ~TX11View() override
     {
         if (!Live() || !FWindow) return;
-        xcb_free_gc(FConnection, FGc);
-        xcb_destroy_window(FConnection, FWindow);
+        TX11Display& display = Display();
+        if (display.Setup.Connection == FConnection && display.Spare.size() < kSpareWindows) {
+            if (FMapped) xcb_unmap_window(FConnection, FWindow);
+            xcb_delete_property(FConnection, FWindow, XCB_ATOM_WM_NAME); // nothing titled is left behind
+            display.Spare.push_back({FWindow, FGc});
+        } else {
+            xcb_free_gc(FConnection, FGc);
+            xcb_destroy_window(FConnection, FWindow);
+        }
         xcb_flush(FConnection);
     }
 
@@ -145,7 +168,7 @@ public:
         if (!screen) screen = QGuiApplication::primaryScreen();
         const QRect rect = NativeRect(logical, screen);
         const QRect visible = rect & NativeScreenArea(screen);
-        if (window.Shown && !FWindow) Create(window.Title);
+        if (window.Shown && !FWindow) Acquire(window.Title);
         if (!window.Shown || window.Content.isNull() || visible.isEmpty()) {
             if (FMapped) xcb_unmap_window(FConnection, FWindow);
             FMapped = false;
@@ -154,7 +177,8 @@ public:
             return;
         }
         QRect dirty = FDrawn | rect;
-        if (!FHostRect.contains(visible)) {
+        const bool moved = !FHostRect.contains(visible);
+        if (moved) {
             // Twice the rectangle around its centre leaves room for a growing shadow; the screen bounds it.
             FHostRect = QRect(rect.x() - rect.width() / 2, rect.y() - rect.height() / 2, rect.width() * 2,
                               rect.height() * 2) & NativeScreenArea(screen);
@@ -164,16 +188,21 @@ public:
                                  XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                      XCB_CONFIG_WINDOW_HEIGHT,
                                  geometry);
-            dirty = FHostRect; // a resized window starts out transparent, but content it keeps may have moved
         }
-        FDrawn = rect;
-        Draw(window, rect, dirty & FHostRect);
+        // Pixels put into an unmapped window are lost, so it is mapped first; mapping paints all of it with the
+        // transparent background, and so does clearing a mapped window whose content may have moved.
         if (!FMapped) {
             const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
             xcb_configure_window(FConnection, FWindow, XCB_CONFIG_WINDOW_STACK_MODE, above);
             xcb_map_window(FConnection, FWindow);
             FMapped = true;
+            dirty = rect;
+        } else if (moved) {
+            xcb_clear_area(FConnection, 0, FWindow, 0, 0, 0, 0);
+            dirty = rect;
         }
+        FDrawn = rect;
+        Draw(window, rect, dirty & FHostRect);
         xcb_flush(FConnection);
     }
 
@@ -183,9 +212,25 @@ private:
     // The connection may have ended with the application, or the application may have made another.
     bool Live() const { return QtConnection() == FConnection && !xcb_connection_has_error(FConnection); }
 
-    void Create(const std::string& title)
+    // A spare window of this display, or a new one; titled `title`.
+    void Acquire(const std::string& title)
     {
-        const TX11Display& display = FDisplay;
+        FHostRect = QRect();
+        TX11Display& known = Display();
+        if (known.Setup.Connection == FConnection && !known.Spare.empty()) {
+            FWindow = known.Spare.back().Window;
+            FGc = known.Spare.back().Gc;
+            known.Spare.pop_back();
+        } else {
+            Create();
+        }
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(title.size()), title.data());
+    }
+
+    void Create()
+    {
+        const TX11Setup& display = FDisplay;
         FWindow = xcb_generate_id(FConnection);
         const uint32_t values[] = {0, 0, 1, display.Colormap}; // transparent background and border
         xcb_create_window(FConnection, 32, FWindow, display.Root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -195,8 +240,6 @@ private:
         // Clicks go through to whatever lies beneath.
         xcb_shape_rectangles(FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, FWindow,
                              0, 0, 0, nullptr);
-        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                            uint32_t(title.size()), title.data());
         static const char kClass[] = "lustrel\0Lustrel"; // instance and class, each ending in a zero
         xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             sizeof kClass, kClass);
@@ -205,7 +248,6 @@ private:
                                 &display.TooltipType);
         FGc = xcb_generate_id(FConnection);
         xcb_create_gc(FConnection, FGc, FWindow, 0, nullptr);
-        FHostRect = QRect();
     }
 
     // Puts the pixels of `dirty` (native, inside the window): the content at `rect` with the window's opacity
@@ -241,7 +283,7 @@ private:
         }
     }
 
-    const TX11Display FDisplay;
+    const TX11Setup FDisplay;
     xcb_connection_t* const FConnection;
     xcb_window_t FWindow = XCB_WINDOW_NONE;
     xcb_gcontext_t FGc = 0;
@@ -258,12 +300,21 @@ std::unique_ptr<THelperView> MakeX11View()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     const TX11Display* display = CurrentDisplay();
-    return display ? std::make_unique<TX11View>(*display) : nullptr;
+    return display ? std::make_unique<TX11View>(display->Setup) : nullptr;
 }
 
 void ForgetX11Display()
 {
-    Display() = {};
+    TX11Display& display = Display();
+    xcb_connection_t* connection = display.Setup.Connection;
+    if (connection && connection == QtConnection() && !xcb_connection_has_error(connection)) {
+        for (const TX11Window& spare : display.Spare) {
+            xcb_free_gc(connection, spare.Gc);
+            xcb_destroy_window(connection, spare.Window);
+        }
+        xcb_flush(connection);
+    }
+    display = {};
 }
 
 } // namespace lustrel

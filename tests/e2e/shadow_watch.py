@@ -105,6 +105,7 @@ class Screen:
         self.active_atom, self.clients_atom = atom("_NET_ACTIVE_WINDOW"), atom("_NET_CLIENT_LIST")
         self.name_atom, self.utf8 = atom("_NET_WM_NAME"), atom("UTF8_STRING")
         self.windows = {}  # id -> what was seen of a child of the root
+        self.maps = 0  # MapNotify events seen: a mark that later mappings pass
         self.active_seen = []
         self.clients_seen = []
 
@@ -133,22 +134,25 @@ class Screen:
     def pump(self):
         while self.events.pending_events():
             e = self.events.next_event()
-            # Only the places a window takes while mapped count: it may be made ahead of time, unmapped,
-            # at any place.
+            # Only the places a window takes while mapped count: it may be made ahead of time, or kept unmapped
+            # between shadows, at any place.
             if e.type == X.CreateNotify:
-                self.windows[e.window.id] = {"override": bool(e.override), "name": None, "mapped": False,
-                                             "destroyed": False, "place": (e.x, e.y, e.width, e.height),
+                self.windows[e.window.id] = {"override": bool(e.override), "name": None, "mapped_at": 0,
+                                             "shown": False, "destroyed": False, "place": (e.x, e.y, e.width, e.height),
                                              "geometry": []}
-            elif e.type in (X.ConfigureNotify, X.MapNotify, X.DestroyNotify) and e.window.id in self.windows:
+            elif e.type in (X.ConfigureNotify, X.MapNotify, X.UnmapNotify, X.DestroyNotify) and e.window.id in self.windows:
                 w = self.windows[e.window.id]
                 if e.type == X.ConfigureNotify:
                     w["place"] = (e.x, e.y, e.width, e.height)
-                    if w["mapped"]:
+                    if w["shown"]:
                         w["geometry"].append(w["place"])
                     w["override"] = bool(e.override)
+                elif e.type == X.UnmapNotify:
+                    w["shown"] = False
                 elif e.type == X.MapNotify:
-                    w["mapped"] = True
-                    w["geometry"].append(w["place"])
+                    self.maps += 1
+                    w["mapped_at"], w["shown"] = self.maps, True
+                    w["geometry"] = [w["place"]]
                     w["name"] = self.name_of(e.window.id)
                     if w["name"] == "Shadow":
                         self.clients_seen.append(self.root_ids(self.clients_atom))
@@ -160,8 +164,14 @@ class Screen:
             elif e.type == X.PropertyNotify and e.atom == self.clients_atom:
                 self.clients_seen.append(self.root_ids(self.clients_atom))
 
-    def shadows(self, since_ids):
-        return {i: w for i, w in self.windows.items() if i not in since_ids and w["name"] == "Shadow"}
+    def gone(self, wid):
+        """Destroyed, or unmapped and untitled: a window may be kept for the next shadow."""
+        w = self.windows[wid]
+        return w["destroyed"] or (not w["shown"] and self.name_of(wid) != "Shadow")
+
+    def shadows(self, since):
+        """The windows titled "Shadow" when last mapped, mapped after the mark `since` (a count of mappings)."""
+        return {i: w for i, w in self.windows.items() if w["mapped_at"] > since and w["name"] == "Shadow"}
 
     def grab(self, rect):
         x, y, w, h = rect
@@ -267,18 +277,19 @@ class Check:
         # shows a shadow whose window is examined.
         self.settle()
         active = screen.active()
-        known = set(screen.windows)
+        screen.pump()
+        known = screen.maps
         mark = self.mark()
         xdotool("click", "1")
         self.wait("shadow on the first click", lambda: "95" in self.trace.of("shadow", b.name, mark))
         if self.args.mode == "toplevel":
             self.wait("window titled 'Shadow' mapped",
-                      lambda: any(w["mapped"] for w in screen.shadows(known).values()))
+                      lambda: bool(screen.shadows(known)))
         found = self.visible_shadows()
         if self.args.mode == "toplevel":
             self.pump()
             # Only a window that outlived the search had to be found.
-            alive = [i for i, w in screen.shadows(known).items() if not w["destroyed"]]
+            alive = [i for i in screen.shadows(known) if not screen.gone(i)]
             if alive and not set(alive) & set(found):
                 self.fail("xdotool found no visible window titled 'Shadow' while %s existed" % [hex(i) for i in alive])
         self.wait("end of the first shadow", lambda: "end" in self.trace.of("shadow", b.name, mark))
@@ -286,12 +297,12 @@ class Check:
         if steps != ["start"] + [str(a) for a in range(95, 0, -5)] + ["end"]:
             self.fail("the shadow's trace is %s" % steps)
         if self.args.mode == "toplevel":
-            self.wait("shadow window's destruction", lambda: all(w["destroyed"] for w in screen.shadows(known).values()), 5)
+            self.wait("shadow window gone", lambda: all(screen.gone(i) for i in screen.shadows(known)), 5)
             self.check_windows(screen.shadows(known))
         else:
             if found:
                 self.fail("a visible window titled 'Shadow' exists: %s" % found)
-            mapped = [i for i, w in screen.shadows(known).items() if w["mapped"]]
+            mapped = list(screen.shadows(known))
             if mapped:
                 self.fail("windows titled 'Shadow' were mapped on the root: %s" % mapped)
         if screen.active() != active or any(a != active for a in screen.active_seen):
@@ -327,7 +338,7 @@ class Check:
         # Nothing is left: no window titled "Shadow", and the area as before the click.
         if self.args.mode == "toplevel":
             self.wait("destruction of the shadow windows",
-                      lambda: all(w["destroyed"] for w in screen.shadows(known).values()), 5)
+                      lambda: all(screen.gone(i) for i in screen.shadows(known)), 5)
         left = subprocess.run(["xdotool", "search", "--name", "^Shadow$"], capture_output=True, text=True).stdout.split()
         if left:
             self.fail("windows titled 'Shadow' are left: %s" % left)
@@ -347,10 +358,8 @@ class Check:
 
     def check_windows(self, shadows):
         if not shadows:
-            self.fail("no window titled 'Shadow' was created")
+            self.fail("no window titled 'Shadow' was mapped")
         for wid, w in shadows.items():
-            if not w["mapped"]:
-                self.fail("the window %#x titled 'Shadow' was never mapped" % wid)
             if not w["override"]:
                 self.fail("the window %#x is managed by the window manager (not override-redirect)" % wid)
             for clients in self.screen.clients_seen:
