@@ -18,7 +18,7 @@ if [ "${1:-}" = --installed ]; then
     exit 0
 fi
 
-build=(cmake make g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-shape0-dev)
+build=(cmake make g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev)
 # A private X server with a window manager and a compositor, input and screenshots, and a font for the captions.
 session=(xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core)
 

@@ -6,18 +6,119 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <xcb/shape.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h> // xcb_poll_for_reply
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace lustrel {
 
 namespace {
+
+xcb_connection_t* QtConnection()
+{
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The connection may have ended with the application, or the application may have made another.
+bool Live(xcb_connection_t* connection)
+{
+    return connection && connection == QtConnection() && !xcb_connection_has_error(connection);
+}
+
+// Pixels the server reads from memory shared with it: a frame costs one short request instead of all its
+// pixels on the connection, which a server busy with a compositor takes in slowly while the application waits.
+class TSharedPixels {
+public:
+    // Null when the memory cannot be had; with `checked`, also when the server cannot attach it (it runs on
+    // another machine, say), at the cost of a round trip.
+    static std::unique_ptr<TSharedPixels> Make(xcb_connection_t* connection, QSize size, bool checked = false)
+    {
+        const int id = shmget(IPC_PRIVATE, size_t(size.width()) * size_t(size.height()) * 4, IPC_CREAT | 0600);
+        if (id == -1) return nullptr;
+        void* address = shmat(id, nullptr, 0);
+        shmctl(id, IPC_RMID, nullptr); // freed once both sides let go, however either ends
+        if (address == reinterpret_cast<void*>(-1)) return nullptr;
+        const xcb_shm_seg_t segment = xcb_generate_id(connection);
+        if (checked) {
+            if (xcb_generic_error_t* error = xcb_request_check(connection, xcb_shm_attach_checked(connection, segment,
+                                                                                                 uint32_t(id), 1))) {
+                std::free(error);
+                shmdt(address);
+                return nullptr;
+            }
+        } else {
+            xcb_shm_attach(connection, segment, uint32_t(id), 1);
+        }
+        return std::unique_ptr<TSharedPixels>(new TSharedPixels(connection, segment, address, size));
+    }
+
+    ~TSharedPixels()
+    {
+        if (Live(FConnection)) {
+            if (FMarker) xcb_discard_reply(FConnection, *FMarker);
+            xcb_shm_detach(FConnection, FSegment);
+        }
+        shmdt(FAddress);
+    }
+
+    QImage& Image() { return FImage; }
+
+    // Whether the server may not have read the last frame put from here yet; never waits.
+    bool Busy()
+    {
+        if (!FMarker) return false;
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(FConnection, *FMarker, &reply, &error)) return true;
+        std::free(reply);
+        std::free(error);
+        FMarker.reset();
+        return false;
+    }
+
+    void WaitUntilRead()
+    {
+        if (!FMarker) return;
+        std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus_cookie_t{*FMarker}, nullptr));
+        FMarker.reset();
+    }
+
+    // Puts the top left `size` of the image at `to` in `window`.
+    void Put(xcb_window_t window, xcb_gcontext_t gc, QSize size, QPoint to)
+    {
+        xcb_shm_put_image(FConnection, window, gc, uint16_t(FImage.width()), uint16_t(FImage.height()), 0, 0,
+                          uint16_t(size.width()), uint16_t(size.height()), int16_t(to.x()), int16_t(to.y()), 32,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, FSegment, 0);
+        // The server answers this only after it has done every request before it, the put included.
+        FMarker = xcb_get_input_focus(FConnection).sequence;
+    }
+
+private:
+    TSharedPixels(xcb_connection_t* connection, xcb_shm_seg_t segment, void* address, QSize size)
+        : FConnection(connection), FSegment(segment), FAddress(address),
+          FImage(static_cast<uchar*>(address), size.width(), size.height(), size.width() * 4,
+                 QImage::Format_ARGB32_Premultiplied)
+    {
+    }
+
+    xcb_connection_t* const FConnection;
+    const xcb_shm_seg_t FSegment;
+    void* const FAddress;
+    QImage FImage;
+    std::optional<unsigned> FMarker; // sequence number of a request sent after the last put
+};
 
 // What every window of this kind needs from one display connection, learnt once.
 struct TX11Setup {
@@ -28,6 +129,7 @@ struct TX11Setup {
     xcb_atom_t WindowType = XCB_ATOM_NONE;
     xcb_atom_t TooltipType = XCB_ATOM_NONE;
     uint32_t MaxRequestBytes = 0;
+    bool SharedMemory = false;
 };
 
 // A window made once and mapped for many shadows in turn: a compositor sets up each new window while it holds
@@ -35,27 +137,47 @@ struct TX11Setup {
 struct TX11Window {
     xcb_window_t Window = XCB_WINDOW_NONE;
     xcb_gcontext_t Gc = 0;
+    // Frames are drawn in turn into two, so that one can be drawn while the server reads the other.
+    std::array<std::unique_ptr<TSharedPixels>, 2> Shared;
+    size_t NextShared = 0;
+
+    size_t SharedBytes() const
+    {
+        size_t bytes = 0;
+        for (const auto& buffer : Shared)
+            if (buffer) bytes += size_t(buffer->Image().sizeInBytes());
+        return bytes;
+    }
+
+    void Destroy(xcb_connection_t* connection)
+    {
+        Shared = {};
+        xcb_free_gc(connection, Gc);
+        xcb_destroy_window(connection, Window);
+    }
 };
 
-// Spare windows kept at most: what a form full of buttons shows at once.
+// Spare windows kept at most: what a form full of buttons shows at once; and the shared pixels kept with them.
 constexpr size_t kSpareWindows = 64;
+constexpr size_t kSpareSharedBytes = size_t(32) << 20;
 
 struct TX11Display {
     TX11Setup Setup;
     bool Usable = false;
     std::vector<TX11Window> Spare; // unmapped and untitled
+
+    size_t SpareSharedBytes() const
+    {
+        size_t bytes = 0;
+        for (const TX11Window& spare : Spare) bytes += spare.SharedBytes();
+        return bytes;
+    }
 };
 
 TX11Display& Display()
 {
     static TX11Display display;
     return display;
-}
-
-xcb_connection_t* QtConnection()
-{
-    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
 }
 
 int DefaultScreenNumber()
@@ -111,6 +233,8 @@ TX11Display* CurrentDisplay()
     display.WindowType = Intern(connection, "_NET_WM_WINDOW_TYPE");
     display.TooltipType = Intern(connection, "_NET_WM_WINDOW_TYPE_TOOLTIP");
     display.MaxRequestBytes = xcb_get_maximum_request_length(connection) * 4;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    display.SharedMemory = shm && shm->present && TSharedPixels::Make(connection, QSize(1, 1), true);
     known.Usable = display.MaxRequestBytes > 4096;
     return known.Usable ? &known : nullptr;
 }
@@ -147,30 +271,30 @@ public:
 
     ~TX11View() override
     {
-        if (!Live() || !FWindow) return;
+        if (!Live(FConnection) || !FWindow.Window) return;
         TX11Display& display = Display();
         if (display.Setup.Connection == FConnection && display.Spare.size() < kSpareWindows) {
-            if (FMapped) xcb_unmap_window(FConnection, FWindow);
-            xcb_delete_property(FConnection, FWindow, XCB_ATOM_WM_NAME); // nothing titled is left behind
-            display.Spare.push_back({FWindow, FGc});
+            if (FMapped) xcb_unmap_window(FConnection, FWindow.Window);
+            xcb_delete_property(FConnection, FWindow.Window, XCB_ATOM_WM_NAME); // nothing titled is left behind
+            if (display.SpareSharedBytes() + FWindow.SharedBytes() > kSpareSharedBytes) FWindow.Shared = {};
+            display.Spare.push_back(std::move(FWindow));
         } else {
-            xcb_free_gc(FConnection, FGc);
-            xcb_destroy_window(FConnection, FWindow);
+            FWindow.Destroy(FConnection);
         }
         xcb_flush(FConnection);
     }
 
     void Present(const THelperWindow& window) override
     {
-        if (!Live()) return;
+        if (!Live(FConnection)) return;
         const QRect logical(window.Rect.Left, window.Rect.Top, window.Rect.Width(), window.Rect.Height());
         const QScreen* screen = QGuiApplication::screenAt(logical.center());
         if (!screen) screen = QGuiApplication::primaryScreen();
         const QRect rect = NativeRect(logical, screen);
         const QRect visible = rect & NativeScreenArea(screen);
-        if (window.Shown && !FWindow) Acquire(window.Title);
+        if (window.Shown && !FWindow.Window) Acquire(window.Title);
         if (!window.Shown || window.Content.isNull() || visible.isEmpty()) {
-            if (FMapped) xcb_unmap_window(FConnection, FWindow);
+            if (FMapped) xcb_unmap_window(FConnection, FWindow.Window);
             FMapped = false;
             FDrawn = QRect();
             xcb_flush(FConnection);
@@ -184,7 +308,7 @@ public:
                               rect.height() * 2) & NativeScreenArea(screen);
             const uint32_t geometry[] = {uint32_t(FHostRect.x()), uint32_t(FHostRect.y()), uint32_t(FHostRect.width()),
                                          uint32_t(FHostRect.height())};
-            xcb_configure_window(FConnection, FWindow,
+            xcb_configure_window(FConnection, FWindow.Window,
                                  XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                      XCB_CONFIG_WINDOW_HEIGHT,
                                  geometry);
@@ -193,12 +317,12 @@ public:
         // transparent background, and so does clearing a mapped window whose content may have moved.
         if (!FMapped) {
             const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
-            xcb_configure_window(FConnection, FWindow, XCB_CONFIG_WINDOW_STACK_MODE, above);
-            xcb_map_window(FConnection, FWindow);
+            xcb_configure_window(FConnection, FWindow.Window, XCB_CONFIG_WINDOW_STACK_MODE, above);
+            xcb_map_window(FConnection, FWindow.Window);
             FMapped = true;
             dirty = rect;
         } else if (moved) {
-            xcb_clear_area(FConnection, 0, FWindow, 0, 0, 0, 0);
+            xcb_clear_area(FConnection, 0, FWindow.Window, 0, 0, 0, 0);
             dirty = rect;
         }
         FDrawn = rect;
@@ -209,58 +333,59 @@ public:
     QWidget* Widget() const override { return nullptr; }
 
 private:
-    // The connection may have ended with the application, or the application may have made another.
-    bool Live() const { return QtConnection() == FConnection && !xcb_connection_has_error(FConnection); }
-
     // A spare window of this display, or a new one; titled `title`.
     void Acquire(const std::string& title)
     {
         FHostRect = QRect();
         TX11Display& known = Display();
         if (known.Setup.Connection == FConnection && !known.Spare.empty()) {
-            FWindow = known.Spare.back().Window;
-            FGc = known.Spare.back().Gc;
+            FWindow = std::move(known.Spare.back());
             known.Spare.pop_back();
         } else {
             Create();
         }
-        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow.Window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             uint32_t(title.size()), title.data());
     }
 
     void Create()
     {
         const TX11Setup& display = FDisplay;
-        FWindow = xcb_generate_id(FConnection);
+        const xcb_window_t window = xcb_generate_id(FConnection);
         const uint32_t values[] = {0, 0, 1, display.Colormap}; // transparent background and border
-        xcb_create_window(FConnection, 32, FWindow, display.Root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        xcb_create_window(FConnection, 32, window, display.Root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           display.Visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
                           values);
         // Clicks go through to whatever lies beneath.
-        xcb_shape_rectangles(FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, FWindow,
+        xcb_shape_rectangles(FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window,
                              0, 0, 0, nullptr);
         static const char kClass[] = "lustrel\0Lustrel"; // instance and class, each ending in a zero
-        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             sizeof kClass, kClass);
         if (display.WindowType && display.TooltipType)
-            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, display.WindowType, XCB_ATOM_ATOM, 32, 1,
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, window, display.WindowType, XCB_ATOM_ATOM, 32, 1,
                                 &display.TooltipType);
-        FGc = xcb_generate_id(FConnection);
-        xcb_create_gc(FConnection, FGc, FWindow, 0, nullptr);
+        const xcb_gcontext_t gc = xcb_generate_id(FConnection);
+        xcb_create_gc(FConnection, gc, window, 0, nullptr);
+        FWindow = TX11Window{};
+        FWindow.Window = window;
+        FWindow.Gc = gc;
     }
 
     // Puts the pixels of `dirty` (native, inside the window): the content at `rect` with the window's opacity
-    // over transparency, in requests the server accepts.
+    // over transparency; through shared memory where the server has it, else in requests the server accepts.
     void Draw(const THelperWindow& window, const QRect& rect, const QRect& dirty)
     {
         if (dirty.isEmpty()) return;
-        if (FBuffer.width() < dirty.width() || FBuffer.height() < dirty.height())
+        TSharedPixels* shared = SharedBuffer(dirty.size(), FHostRect.size());
+        if (!shared && (FBuffer.width() < dirty.width() || FBuffer.height() < dirty.height()))
             FBuffer = QImage(std::max(FBuffer.width(), dirty.width()), std::max(FBuffer.height(), dirty.height()),
                              QImage::Format_ARGB32_Premultiplied);
-        if (FBuffer.isNull()) return;
+        QImage& buffer = shared ? shared->Image() : FBuffer;
+        if (buffer.isNull()) return;
         {
-            QPainter painter(&FBuffer);
+            QPainter painter(&buffer);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.fillRect(QRect(QPoint(), dirty.size()), Qt::transparent);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -268,6 +393,11 @@ private:
             QImage content = window.Content;
             content.setDevicePixelRatio(1); // device pixels onto device pixels; scaled if the screen's differ
             painter.drawImage(QRect(rect.topLeft() - dirty.topLeft(), rect.size()), content);
+        }
+        const QPoint to = dirty.topLeft() - FHostRect.topLeft();
+        if (shared) {
+            shared->Put(FWindow.Window, FWindow.Gc, dirty.size(), to);
+            return;
         }
         const uint32_t rowBytes = uint32_t(dirty.width()) * 4;
         const int rowsPerRequest = std::max<int>(1, int((FDisplay.MaxRequestBytes - 64) / rowBytes));
@@ -277,20 +407,41 @@ private:
             FPacked.resize(size_t(rows) * dirty.width());
             for (int r = 0; r < rows; ++r)
                 std::memcpy(FPacked.data() + size_t(r) * dirty.width(), FBuffer.constScanLine(y + r), rowBytes);
-            xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FWindow, FGc, uint16_t(dirty.width()),
-                          uint16_t(rows), int16_t(dirty.x() - FHostRect.x()), int16_t(dirty.y() - FHostRect.y() + y), 0,
-                          32, uint32_t(rows) * rowBytes, reinterpret_cast<const uint8_t*>(FPacked.data()));
+            xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FWindow.Window, FWindow.Gc, uint16_t(dirty.width()),
+                          uint16_t(rows), int16_t(to.x()), int16_t(to.y() + y), 0, 32, uint32_t(rows) * rowBytes,
+                          reinterpret_cast<const uint8_t*>(FPacked.data()));
         }
+    }
+
+    // A shared buffer of at least `size` that the server is done with, waiting only when it has not read either
+    // of the last two frames; null without shared memory. A new one is made for `capacity`, the window's size, so
+    // that a growing shadow does not make one each frame.
+    TSharedPixels* SharedBuffer(QSize size, QSize capacity)
+    {
+        if (!FDisplay.SharedMemory) return nullptr;
+        auto& buffers = FWindow.Shared;
+        size_t next = FWindow.NextShared;
+        if (buffers[next] && buffers[next]->Busy()) {
+            if (!buffers[1 - next] || !buffers[1 - next]->Busy()) next = 1 - next;
+            else buffers[next]->WaitUntilRead();
+        }
+        std::unique_ptr<TSharedPixels>& buffer = buffers[next];
+        if (!buffer || buffer->Image().width() < size.width() || buffer->Image().height() < size.height()) {
+            const QSize grown = capacity.expandedTo(size).expandedTo(buffer ? buffer->Image().size() : QSize());
+            buffer = TSharedPixels::Make(FConnection, grown);
+            if (!buffer) return nullptr;
+        }
+        FWindow.NextShared = 1 - next;
+        return buffer.get();
     }
 
     const TX11Setup FDisplay;
     xcb_connection_t* const FConnection;
-    xcb_window_t FWindow = XCB_WINDOW_NONE;
-    xcb_gcontext_t FGc = 0;
+    TX11Window FWindow;
     bool FMapped = false;
     QRect FHostRect; // native
     QRect FDrawn;    // native rectangle of the content last drawn
-    QImage FBuffer;
+    QImage FBuffer; // without shared memory
     std::vector<uint32_t> FPacked;
 };
 
@@ -307,11 +458,8 @@ void ForgetX11Display()
 {
     TX11Display& display = Display();
     xcb_connection_t* connection = display.Setup.Connection;
-    if (connection && connection == QtConnection() && !xcb_connection_has_error(connection)) {
-        for (const TX11Window& spare : display.Spare) {
-            xcb_free_gc(connection, spare.Gc);
-            xcb_destroy_window(connection, spare.Window);
-        }
+    if (Live(connection)) {
+        for (TX11Window& spare : display.Spare) spare.Destroy(connection);
         xcb_flush(connection);
     }
     display = {};

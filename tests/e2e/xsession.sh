@@ -3,6 +3,7 @@
 #   xsession_workdir              sets $work, a scratch folder that xsession_stop removes
 #   trap xsession_stop EXIT       (or call it from the script's own exit handler)
 #   xsession_start || exit 1      exports DISPLAY; the reason for a failure goes to standard error
+#                                 (XSESSION_XVFB_ARGS: more options for the X server)
 #   "$program" & xsession_track $!
 #   xsession_find_window '^Title$' || ...   sets wid
 #   xsession_find_program_window $pid || ... sets wid, whatever the window's title
@@ -45,7 +46,10 @@ xsession_start() {
     local numfile=$XSESSION_DIR/display
     # Xvfb takes a free display number itself and writes it to descriptor 3. Without -noreset it would start
     # afresh whenever its last client leaves, as the short-lived polling clients do before openbox is up.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" >"$XSESSION_DIR/xvfb.log" 2>&1 &
+    # XSESSION_XVFB_ARGS adds options, such as "-extension MIT-SHM" for a server without shared memory.
+    # shellcheck disable=SC2086 # split on purpose
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset ${XSESSION_XVFB_ARGS:-} 3>"$numfile" \
+        >"$XSESSION_DIR/xvfb.log" 2>&1 &
     xsession_track $!
     local _
     for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
