@@ -1,7 +1,8 @@
 #pragma once
 // Start-up measurement shared by the demo's probe and its plain Qt peer: the time from the launcher's clock
 // (LUSTREL_PROBE_T0, CLOCK_REALTIME in nanoseconds, set right before the program starts) to the first painted
-// frame of a window, and the peak memory at that moment, printed as "first-frame-ms T peak-kib K".
+// frame of a window, and the peak memory and the process's CPU time at that moment, printed as
+// "first-frame-ms T peak-kib K cpu-ms C".
 
 #include <QEvent>
 #include <QObject>
@@ -32,6 +33,13 @@ inline int64_t Start()
     return t0 ? std::strtoll(t0, nullptr, 10) : NowNs();
 }
 
+inline double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 inline long PeakKiB()
 {
     std::ifstream status("/proc/self/status");
@@ -55,7 +63,8 @@ protected:
             FDone = true;
             // Runs once the whole window has been painted and flushed to the server.
             QTimer::singleShot(0, [this] {
-                std::printf("first-frame-ms %.1f peak-kib %ld\n", (NowNs() - FT0) / 1e6, PeakKiB());
+                std::printf("first-frame-ms %.1f peak-kib %ld cpu-ms %.1f\n", (NowNs() - FT0) / 1e6, PeakKiB(),
+                            CpuMs());
                 std::fflush(stdout);
                 FClose();
             });

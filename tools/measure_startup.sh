@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the demo beside a plain Qt peer (seven QPushButtons at the demo buttons' places and sizes) on a
-# private X server with openbox: time from process start to the first painted frame and peak memory (VmHWM) at
-# that moment. The two programs run in turn, so that a change in the machine's load touches both alike; the
+# private X server with openbox: time from process start to the first painted frame, and peak memory (VmHWM) and
+# CPU time at that moment. The two programs run in turn, so that a change in the machine's load touches both alike; the
 # medians of each and the demo's ratios to the peer close the output.
 #   tools/measure_startup.sh build-dir [runs]     (runs of each program, default 20)
 set -euo pipefail
@@ -17,7 +17,7 @@ xsession_start || exit 1
 
 sleep 1 # openbox finishes starting; a window mapped before then can go unnoticed
 programs=(demo peer)
-declare -A binary=([demo]=$probe [peer]=$peer) times=() peaks=()
+declare -A binary=([demo]=$probe [peer]=$peer) times=() peaks=() cpus=()
 for name in "${programs[@]}"; do "${binary[$name]}" >/dev/null 2>&1 || true; done # warm the file cache; not counted
 for run in $(seq "$runs"); do
     for name in "${programs[@]}"; do
@@ -26,16 +26,21 @@ for run in $(seq "$runs"); do
         echo "$name $line"
         times[$name]+="$(awk '{ print $2 }' <<<"$line") "
         peaks[$name]+="$(awk '{ print $4 }' <<<"$line") "
+        cpus[$name]+="$(awk '{ print $6 }' <<<"$line") "
     done
 done
 
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-declare -A t m
+declare -A t m c
 for name in "${programs[@]}"; do
     t[$name]=$(median <<<"${times[$name]}")
     m[$name]=$(median <<<"${peaks[$name]}")
-    echo "$name: median of $runs runs: first frame ${t[$name]} ms, peak memory $(awk -v k="${m[$name]}" 'BEGIN { printf "%.1f", k / 1024 }') MiB (${m[$name]} KiB)"
+    c[$name]=$(median <<<"${cpus[$name]}")
+    mib=$(awk -v k="${m[$name]}" 'BEGIN { printf "%.1f", k / 1024 }')
+    echo "$name: median of $runs runs: first frame ${t[$name]} ms, peak memory $mib MiB (${m[$name]} KiB)," \
+        "CPU ${c[$name]} ms"
 done
-awk -v dt="${t[demo]}" -v pt="${t[peer]}" -v dm="${m[demo]}" -v pm="${m[peer]}" \
-    'BEGIN { printf "demo / peer: first frame %.2fx, peak memory %.2fx\n", dt / pt, dm / pm }'
+awk -v dt="${t[demo]}" -v pt="${t[peer]}" -v dm="${m[demo]}" -v pm="${m[peer]}" -v dc="${c[demo]}" -v pc="${c[peer]}" \
+    'BEGIN { printf "demo / peer: first frame %.2fx, peak memory %.2fx (CPU to the first frame %.2fx)\n",
+                    dt / pt, dm / pm, dc / pc }'
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

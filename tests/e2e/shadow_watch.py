@@ -140,7 +140,8 @@ class Screen:
                 self.windows[e.window.id] = {"override": bool(e.override), "name": None, "mapped_at": 0,
                                              "shown": False, "destroyed": False, "place": (e.x, e.y, e.width, e.height),
                                              "geometry": []}
-            elif e.type in (X.ConfigureNotify, X.MapNotify, X.UnmapNotify, X.DestroyNotify) and e.window.id in self.windows:
+            elif (e.type in (X.ConfigureNotify, X.MapNotify, X.UnmapNotify, X.DestroyNotify)
+                  and e.window.id in self.windows):
                 w = self.windows[e.window.id]
                 if e.type == X.ConfigureNotify:
                     w["place"] = (e.x, e.y, e.width, e.height)
