@@ -137,6 +137,7 @@ struct TX11Setup {
 struct TX11Window {
     xcb_window_t Window = XCB_WINDOW_NONE;
     xcb_gcontext_t Gc = 0;
+    QRect Host; // native geometry, empty until first placed
     // Frames are drawn in turn into two, so that one can be drawn while the server reads the other.
     std::array<std::unique_ptr<TSharedPixels>, 2> Shared;
     size_t NextShared = 0;
@@ -260,6 +261,14 @@ QRect NativeScreenArea(const QScreen* screen)
     return screen ? NativeRect(screen->virtualGeometry(), screen) : QRect();
 }
 
+// The window's geometry for content at `rect`: twice the rectangle around its centre leaves room for a growing
+// shadow; the screen bounds it.
+QRect HostAround(const QRect& rect, const QScreen* screen)
+{
+    return QRect(rect.x() - rect.width() / 2, rect.y() - rect.height() / 2, rect.width() * 2, rect.height() * 2) &
+           NativeScreenArea(screen);
+}
+
 // A window made on the X server itself, without a Qt window: override-redirect, 32-bit with per-pixel alpha,
 // an empty input region and no events selected. Qt's own top-level windows cost several round trips each time
 // one is made, shown or placed (window state, frame margins, coordinates), which holds up every animation of
@@ -292,7 +301,6 @@ public:
         if (!screen) screen = QGuiApplication::primaryScreen();
         const QRect rect = NativeRect(logical, screen);
         const QRect visible = rect & NativeScreenArea(screen);
-        if (window.Shown && !FWindow.Window) Acquire(window.Title);
         if (!window.Shown || window.Content.isNull() || visible.isEmpty()) {
             if (FMapped) xcb_unmap_window(FConnection, FWindow.Window);
             FMapped = false;
@@ -300,14 +308,15 @@ public:
             xcb_flush(FConnection);
             return;
         }
+        // Taken only with something to show, so that a spare placed around the first frame can be found.
+        if (!FWindow.Window) Acquire(window.Title, HostAround(rect, screen));
         QRect dirty = FDrawn | rect;
-        const bool moved = !FHostRect.contains(visible);
+        QRect& host = FWindow.Host;
+        const bool moved = !host.contains(visible);
         if (moved) {
-            // Twice the rectangle around its centre leaves room for a growing shadow; the screen bounds it.
-            FHostRect = QRect(rect.x() - rect.width() / 2, rect.y() - rect.height() / 2, rect.width() * 2,
-                              rect.height() * 2) & NativeScreenArea(screen);
-            const uint32_t geometry[] = {uint32_t(FHostRect.x()), uint32_t(FHostRect.y()), uint32_t(FHostRect.width()),
-                                         uint32_t(FHostRect.height())};
+            host = HostAround(rect, screen);
+            const uint32_t geometry[] = {uint32_t(host.x()), uint32_t(host.y()), uint32_t(host.width()),
+                                         uint32_t(host.height())};
             xcb_configure_window(FConnection, FWindow.Window,
                                  XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                      XCB_CONFIG_WINDOW_HEIGHT,
@@ -326,21 +335,26 @@ public:
             dirty = rect;
         }
         FDrawn = rect;
-        Draw(window, rect, dirty & FHostRect);
+        Draw(window, rect, dirty & host);
         xcb_flush(FConnection);
     }
 
     QWidget* Widget() const override { return nullptr; }
 
 private:
-    // A spare window of this display, or a new one; titled `title`.
-    void Acquire(const std::string& title)
+    // A spare window of this display, or a new one; titled `title`. A spare already at `host`, as the one of the
+    // button's last shadow is, needs neither moving nor resizing.
+    void Acquire(const std::string& title, const QRect& host)
     {
-        FHostRect = QRect();
         TX11Display& known = Display();
         if (known.Setup.Connection == FConnection && !known.Spare.empty()) {
-            FWindow = std::move(known.Spare.back());
-            known.Spare.pop_back();
+            auto spare = std::find_if(known.Spare.begin(), known.Spare.end(),
+                                      [&](const TX11Window& w) { return w.Host == host; });
+            const bool placed = spare != known.Spare.end();
+            if (!placed) spare = known.Spare.end() - 1;
+            FWindow = std::move(*spare);
+            known.Spare.erase(spare);
+            if (!placed) FWindow.Host = QRect(); // placed afresh, centred on the new content
         } else {
             Create();
         }
@@ -378,7 +392,7 @@ private:
     void Draw(const THelperWindow& window, const QRect& rect, const QRect& dirty)
     {
         if (dirty.isEmpty()) return;
-        TSharedPixels* shared = SharedBuffer(dirty.size(), FHostRect.size());
+        TSharedPixels* shared = SharedBuffer(dirty.size(), FWindow.Host.size());
         if (!shared && (FBuffer.width() < dirty.width() || FBuffer.height() < dirty.height()))
             FBuffer = QImage(std::max(FBuffer.width(), dirty.width()), std::max(FBuffer.height(), dirty.height()),
                              QImage::Format_ARGB32_Premultiplied);
@@ -394,7 +408,7 @@ private:
             content.setDevicePixelRatio(1); // device pixels onto device pixels; scaled if the screen's differ
             painter.drawImage(QRect(rect.topLeft() - dirty.topLeft(), rect.size()), content);
         }
-        const QPoint to = dirty.topLeft() - FHostRect.topLeft();
+        const QPoint to = dirty.topLeft() - FWindow.Host.topLeft();
         if (shared) {
             shared->Put(FWindow.Window, FWindow.Gc, dirty.size(), to);
             return;
@@ -439,8 +453,7 @@ private:
     xcb_connection_t* const FConnection;
     TX11Window FWindow;
     bool FMapped = false;
-    QRect FHostRect; // native
-    QRect FDrawn;    // native rectangle of the content last drawn
+    QRect FDrawn; // native rectangle of the content last drawn
     QImage FBuffer; // without shared memory
     std::vector<uint32_t> FPacked;
 };
