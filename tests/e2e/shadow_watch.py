@@ -338,7 +338,7 @@ class Check:
 
         # Nothing is left: no window titled "Shadow", and the area as before the click.
         if self.args.mode == "toplevel":
-            self.wait("destruction of the shadow windows",
+            self.wait("shadow windows gone",
                       lambda: all(screen.gone(i) for i in screen.shadows(known)), 5)
         left = subprocess.run(["xdotool", "search", "--name", "^Shadow$"], capture_output=True, text=True).stdout.split()
         if left:
