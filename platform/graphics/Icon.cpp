@@ -23,6 +23,15 @@ uint32_t Read32BigEndian(const uint8_t* p)
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
+// Bitmap layout: palette entries (none above 8 bits; a count of 0 means all), and the bytes of a row of `bits`-bit
+// pixels, padded to 32 bits.
+uint32_t PaletteEntries(uint32_t depth, uint32_t colours)
+{
+    if (depth > 8) return 0;
+    return colours ? std::min(colours, 1u << depth) : 1u << depth;
+}
+size_t RowBytes(size_t width, uint32_t bits) { return (width * bits + 31) / 32 * 4; }
+
 [[noreturn]] void Invalid(const std::string& why)
 {
     throw EInvalidGraphic("Invalid icon data: " + why);
@@ -76,12 +85,10 @@ TEntry ChooseEntry(const std::vector<uint8_t>& ico)
             Invalid(which + " is " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
         if (!png) {
             // A decoder given fewer bytes than the header promises would invent the missing pixels.
-            const uint64_t colours = Read32(image + 32);
-            const uint64_t entries = depth > 8 ? 0 : colours ? std::min<uint64_t>(colours, 1u << depth) : 1u << depth;
-            const uint64_t palette = 4 * entries;
-            const uint64_t stride = (static_cast<uint64_t>(width) * depth + 31) / 32 * 4;
+            const uint64_t palette = 4 * uint64_t{PaletteEntries(depth, Read32(image + 32))};
+            const uint64_t stride = RowBytes(static_cast<size_t>(width), depth);
             // Below 32 bits the mask decides what shows, so it must be there too.
-            const uint64_t mask = depth == 32 ? 0 : (static_cast<uint64_t>(width) + 31) / 32 * 4;
+            const uint64_t mask = depth == 32 ? 0 : RowBytes(static_cast<size_t>(width), 1);
             if (Read32(image) + palette + (stride + mask) * static_cast<uint64_t>(height) > length)
                 Invalid(which + " holds fewer pixels than its header says");
         }
@@ -100,13 +107,12 @@ std::vector<uint32_t> DecodeBitmap(const uint8_t* image, const TEntry& entry)
 {
     const int width = entry.Width, height = entry.Height;
     const uint32_t depth = entry.Depth;
-    const uint32_t colours = Read32(image + 32);
-    const uint32_t entries = depth > 8 ? 0 : colours ? std::min<uint32_t>(colours, 1u << depth) : 1u << depth;
+    const uint32_t entries = PaletteEntries(depth, Read32(image + 32));
     const uint8_t* palette = image + Read32(image);
     const uint8_t* rows = palette + 4 * entries;
-    const size_t stride = (static_cast<size_t>(width) * depth + 31) / 32 * 4;
+    const size_t stride = RowBytes(static_cast<size_t>(width), depth);
     const uint8_t* mask = rows + stride * height;
-    const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    const size_t maskStride = RowBytes(static_cast<size_t>(width), 1);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = rows + stride * (height - 1 - y);

@@ -7,11 +7,6 @@
 #include <QPointer>
 #include <QScreen>
 
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
-
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -184,54 +179,6 @@ private:
 
 // Detection -----------------------------------------------------------------------------------------------------
 
-#if QT_CONFIG(xcb)
-struct TCompositorAtom {
-    xcb_connection_t* Connection = nullptr;
-    xcb_atom_t Atom = XCB_ATOM_NONE;
-    // The last answer: a burst of clicks (or fifty buttons at once) asks the server once, not once each.
-    bool Owned = false;
-    std::chrono::steady_clock::time_point AskedAt;
-};
-constexpr std::chrono::milliseconds kCompositorAnswerKept{100};
-
-TCompositorAtom& CompositorAtomCache()
-{
-    static TCompositorAtom cache;
-    return cache;
-}
-
-// Whether a compositing manager owns the _NET_WM_CM_S<screen> selection: one round trip once the atom is known,
-// none while the last answer is fresh.
-bool X11CompositorRunning()
-{
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return false;
-    auto& cache = CompositorAtomCache();
-    if (cache.Connection != connection) {
-        char* host = nullptr;
-        int display = 0, screen = 0;
-        if (xcb_parse_display(nullptr, &host, &display, &screen)) std::free(host);
-        else screen = 0;
-        const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-        if (!atom) return false;
-        cache.Atom = atom->atom;
-        cache.Connection = connection;
-        std::free(atom);
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (cache.AskedAt != std::chrono::steady_clock::time_point() && now - cache.AskedAt < kCompositorAnswerKept)
-        return cache.Owned;
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, cache.Atom), nullptr);
-    cache.Owned = owner && owner->owner != XCB_WINDOW_NONE;
-    cache.AskedAt = now;
-    std::free(owner);
-    return cache.Owned;
-}
-#endif
 
 } // namespace
 
@@ -239,18 +186,8 @@ THelperWindowHost DetectHelperWindowHost()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen")) return THelperWindowHost::TopLevel;
-#if QT_CONFIG(xcb)
     if (platform == QLatin1String("xcb") && X11CompositorRunning()) return THelperWindowHost::TopLevel;
-#endif
     return THelperWindowHost::Overlay;
-}
-
-void ForgetHelperWindowDisplay()
-{
-#if QT_CONFIG(xcb)
-    CompositorAtomCache() = {};
-#endif
-    ForgetX11Display();
 }
 
 std::unique_ptr<THelperView> MakeTopLevelView()

@@ -148,7 +148,7 @@ void DestroyRemainingWindows()
     }
     // Windows that a procedure created while being destroyed go without messages.
     registry.Windows.clear();
-    ForgetHelperWindowDisplay();
+    ForgetX11Display();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -238,6 +239,22 @@ TX11Display* CurrentDisplay()
     display.SharedMemory = shm && shm->present && TSharedPixels::Make(connection, QSize(1, 1), true);
     known.Usable = display.MaxRequestBytes > 4096;
     return known.Usable ? &known : nullptr;
+}
+
+// The compositing manager's selection on the display's screen, and the last answer about its owner: a burst of
+// clicks (or fifty buttons at once) asks the server once, not once each.
+struct TCompositorAnswer {
+    xcb_connection_t* Connection = nullptr;
+    xcb_atom_t Selection = XCB_ATOM_NONE;
+    bool Owned = false;
+    std::chrono::steady_clock::time_point AskedAt;
+};
+constexpr std::chrono::milliseconds kCompositorAnswerKept{100};
+
+TCompositorAnswer& CompositorAnswer()
+{
+    static TCompositorAnswer answer;
+    return answer;
 }
 
 // A point of the desktop in the X server's pixels: Qt scales about each screen's top left.
@@ -467,8 +484,35 @@ std::unique_ptr<THelperView> MakeX11View()
     return display ? std::make_unique<TX11View>(display->Setup) : nullptr;
 }
 
+// Whether a compositing manager owns the _NET_WM_CM_S<screen> selection: one round trip once the atom is known,
+// none while the last answer is fresh.
+bool X11CompositorRunning()
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection) return false;
+    TCompositorAnswer& answer = CompositorAnswer();
+    if (answer.Connection != connection) {
+        const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreenNumber());
+        const xcb_atom_t selection = Intern(connection, name.c_str());
+        if (selection == XCB_ATOM_NONE) return false;
+        answer = TCompositorAnswer{};
+        answer.Connection = connection;
+        answer.Selection = selection;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (answer.AskedAt != std::chrono::steady_clock::time_point() && now - answer.AskedAt < kCompositorAnswerKept)
+        return answer.Owned;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, answer.Selection), nullptr);
+    answer.Owned = owner && owner->owner != XCB_WINDOW_NONE;
+    answer.AskedAt = now;
+    std::free(owner);
+    return answer.Owned;
+}
+
 void ForgetX11Display()
 {
+    CompositorAnswer() = {};
     TX11Display& display = Display();
     xcb_connection_t* connection = display.Setup.Connection;
     if (Live(connection)) {
@@ -484,6 +528,7 @@ void ForgetX11Display()
 
 namespace lustrel {
 std::unique_ptr<THelperView> MakeX11View() { return nullptr; }
+bool X11CompositorRunning() { return false; }
 void ForgetX11Display() {}
 } // namespace lustrel
 

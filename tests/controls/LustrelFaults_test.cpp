@@ -24,7 +24,6 @@ namespace {
 
 constexpr TColor kFace = RGB(40, 160, 90), kHoverFace = RGB(250, 30, 120);
 
-
 int TopLevelCount()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
