@@ -4,15 +4,20 @@
 
 #include <QTimer>
 
-#include <memory>
+#include <algorithm>
+#include <chrono>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace lustrel {
 
 namespace {
 
-// One precise QTimer per running timer. A timer cancelled from inside its own tick keeps its QTimer alive until
-// the signal returns.
+// One precise QTimer per running timer. Timers of one interval keep one beat: when one ticks, the others of that
+// interval falling due within half an interval (at most 8 ms, half a frame at 60 Hz) tick with it and restart
+// from there. Their repaints and window updates then go out once per beat rather than spread over the interval,
+// and each timer still has its own QTimer, so a nested event loop in one tick holds up no other timer.
 class TQtTimerDriver : public TTimerDriver {
 public:
     void Schedule(TTimer* timer, uint32_t interval) override
@@ -20,31 +25,76 @@ public:
         Cancel(timer);
         auto* qtimer = new QTimer;
         qtimer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(qtimer, &QTimer::timeout, [this, timer] {
-            TTimer* outer = FFiring;
-            FFiring = timer;
-            Fire(timer);
-            FFiring = outer;
-        });
-        FTimers.emplace(timer, qtimer);
-        qtimer->start(static_cast<int>(std::min<uint32_t>(interval, INT32_MAX)));
+        QObject::connect(qtimer, &QTimer::timeout, [this, timer] { Beat(timer); });
+        const auto period = std::chrono::milliseconds(std::min<uint32_t>(interval, INT32_MAX));
+        FTimers.emplace(timer, TEntry{qtimer, period, Clock::now() + period});
+        qtimer->start(period);
     }
 
     void Cancel(TTimer* timer) override
     {
         auto it = FTimers.find(timer);
         if (it == FTimers.end()) return;
-        QTimer* qtimer = it->second;
+        QTimer* qtimer = it->second.Timer;
         FTimers.erase(it);
         qtimer->stop();
         qtimer->disconnect();
-        if (FFiring == timer) qtimer->deleteLater();
+        // A timer cancelled from inside its own tick keeps its QTimer alive until the signal returns.
+        if (Firing(timer)) qtimer->deleteLater();
         else delete qtimer;
     }
 
 private:
-    std::unordered_map<TTimer*, QTimer*> FTimers;
-    TTimer* FFiring = nullptr;
+    using Clock = std::chrono::steady_clock;
+    struct TEntry {
+        QTimer* Timer;
+        std::chrono::milliseconds Interval;
+        Clock::time_point Due; // of the next tick, as the QTimer keeps it
+    };
+
+    bool Firing(const TTimer* timer) const
+    {
+        return std::find(FFiring.begin(), FFiring.end(), timer) != FFiring.end();
+    }
+
+    void FireOnce(TTimer* timer)
+    {
+        FFiring.push_back(timer);
+        Fire(timer);
+        FFiring.pop_back();
+    }
+
+    void Beat(TTimer* timer)
+    {
+        auto it = FTimers.find(timer);
+        if (it == FTimers.end()) return;
+        const Clock::time_point now = Clock::now();
+        const auto interval = it->second.Interval;
+        Clock::time_point& due = it->second.Due;
+        due += interval; // the QTimer's own rule: on its beat, or a whole interval from now once behind
+        if (due <= now) due = now + interval;
+        const Clock::time_point horizon = now + std::min<std::chrono::milliseconds>(interval / 2, kMaxEarly);
+        std::vector<std::pair<Clock::time_point, TTimer*>> joining;
+        for (const auto& [other, entry] : FTimers)
+            if (other != timer && entry.Interval == interval && entry.Due <= horizon && !Firing(other))
+                joining.emplace_back(entry.Due, other);
+        std::sort(joining.begin(), joining.end());
+        FireOnce(timer);
+        // Each is looked up again: the ticks before it may have cancelled or rescheduled it.
+        for (const auto& [_, other] : joining) {
+            auto entry = FTimers.find(other);
+            if (entry == FTimers.end() || entry->second.Interval != interval || entry->second.Due > horizon ||
+                Firing(other))
+                continue;
+            entry->second.Timer->start();
+            entry->second.Due = Clock::now() + interval;
+            FireOnce(other);
+        }
+    }
+
+    static constexpr std::chrono::milliseconds kMaxEarly{8};
+    std::unordered_map<TTimer*, TEntry> FTimers;
+    std::vector<TTimer*> FFiring; // timers whose ticks are running, outermost first
 };
 
 TTimerDriver* gInstalled = nullptr;
