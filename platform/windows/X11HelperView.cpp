@@ -2,8 +2,10 @@
 
 #if QT_CONFIG(xcb)
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
 #include <sys/ipc.h>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lustrel {
@@ -36,6 +39,27 @@ xcb_connection_t* QtConnection()
 bool Live(xcb_connection_t* connection)
 {
     return connection && connection == QtConnection() && !xcb_connection_has_error(connection);
+}
+
+// The views' requests go out together once the event loop has run what fell due: the server then reads a beat's
+// frames at once and a compositor composes them once, where a flush per frame had it compose up to once per
+// shadow.
+void FlushSoon(xcb_connection_t* connection)
+{
+    static bool pending = false;
+    static QPointer<QAbstractEventDispatcher> hooked;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        xcb_flush(connection);
+        return;
+    }
+    if (hooked != dispatcher) {
+        hooked = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+            if (std::exchange(pending, false) && Live(QtConnection())) xcb_flush(QtConnection());
+        });
+    }
+    pending = true;
 }
 
 // Pixels the server reads from memory shared with it: a frame costs one short request instead of all its
@@ -307,7 +331,7 @@ public:
         } else {
             FWindow.Destroy(FConnection);
         }
-        xcb_flush(FConnection);
+        FlushSoon(FConnection);
     }
 
     void Present(const THelperWindow& window) override
@@ -322,7 +346,7 @@ public:
             if (FMapped) xcb_unmap_window(FConnection, FWindow.Window);
             FMapped = false;
             FDrawn = QRect();
-            xcb_flush(FConnection);
+            FlushSoon(FConnection);
             return;
         }
         // Taken only with something to show, so that a spare placed around the first frame can be found.
@@ -353,7 +377,7 @@ public:
         }
         FDrawn = rect;
         Draw(window, rect, dirty & host);
-        xcb_flush(FConnection);
+        FlushSoon(FConnection);
     }
 
     QWidget* Widget() const override { return nullptr; }
