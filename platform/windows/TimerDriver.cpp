@@ -17,7 +17,9 @@ namespace {
 // One precise QTimer per running timer. Timers of one interval keep one beat: when one ticks, the others of that
 // interval falling due within half an interval (at most 8 ms, half a frame at 60 Hz) tick with it and restart
 // from there. Their repaints and window updates then go out once per beat rather than spread over the interval,
-// and each timer still has its own QTimer, so a nested event loop in one tick holds up no other timer.
+// and each timer still has its own QTimer, so a nested event loop in one tick holds up no other timer. A timer
+// joins only once it has ticked: its first tick comes a whole interval after it was started, as asked, which a
+// timer started for a single tick relies on.
 class TQtTimerDriver : public TTimerDriver {
 public:
     void Schedule(TTimer* timer, uint32_t interval) override
@@ -50,6 +52,7 @@ private:
         QTimer* Timer;
         std::chrono::milliseconds Interval;
         Clock::time_point Due; // of the next tick, as the QTimer keeps it
+        bool Ticked = false;
     };
 
     bool Firing(const TTimer* timer) const
@@ -76,9 +79,10 @@ private:
         const Clock::time_point horizon = now + std::min<std::chrono::milliseconds>(interval / 2, kMaxEarly);
         std::vector<std::pair<Clock::time_point, TTimer*>> joining;
         for (const auto& [other, entry] : FTimers)
-            if (other != timer && entry.Interval == interval && entry.Due <= horizon && !Firing(other))
+            if (other != timer && entry.Ticked && entry.Interval == interval && entry.Due <= horizon && !Firing(other))
                 joining.emplace_back(entry.Due, other);
         std::sort(joining.begin(), joining.end());
+        it->second.Ticked = true;
         FireOnce(timer);
         // Each is looked up again: the ticks before it may have cancelled or rescheduled it.
         for (const auto& [_, other] : joining) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace lustrel;
@@ -118,79 +120,83 @@ template <typename Done> bool RunUntil(Done done)
     return done();
 }
 
-// Records ticks, and after each tick of `poster` a posted event: a tick logged before that event's mark ran in
-// the same dispatch as the poster's.
-struct Sequence : QObject {
-    std::string log;
-    TTimer* poster = nullptr;
-    TNotifyEvent Record(char name)
+// Numbers the dispatches of the event loop: a posted event after every tick ends the dispatch it ran in, so two
+// ticks with one number ran together, before the loop went on.
+struct Dispatches : QObject {
+    int current = 0;
+    bool ending = false;
+    int Tick()
     {
-        return [this, name](TObject* sender) {
-            log += name;
-            if (sender == poster) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        };
+        if (!std::exchange(ending, true)) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return current;
     }
     bool event(QEvent* e) override
     {
         if (e->type() != QEvent::User) return QObject::event(e);
-        log += '.';
+        ++current;
+        ending = false;
         return true;
     }
 };
 
-TEST(QtTimers, TimersOfOneIntervalFallIntoOneBeat)
+TEST(QtTimers, TimersOfOneIntervalFallIntoOneBeatAfterTheirFirstTick)
 {
     TComponent owner(nullptr);
-    Sequence seq;
-    seq.poster = MakeTimer(&owner, 10, seq.Record('a'));
+    Dispatches dispatches;
+    std::vector<int> a, b, other;
+    MakeTimer(&owner, 10, [&](TObject*) { a.push_back(dispatches.Tick()); });
     QDeadlineTimer apart(3);
     while (!apart.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    TTimer* b = MakeTimer(&owner, 10, seq.Record('b'));
-    TTimer* other = MakeTimer(&owner, 25, seq.Record('x')); // another interval keeps its own time
-    ASSERT_TRUE(RunUntil([&] { return std::count(seq.log.begin(), seq.log.end(), 'a') >= 6; }));
-    b->SetEnabled(false);
-    other->SetEnabled(false);
-    std::string ab = seq.log;
-    std::erase(ab, 'x');
-    // From the first beat on, b ticks right after a, in the same dispatch, and never on its own.
-    EXPECT_EQ(ab.substr(0, 3), "ab.") << seq.log;
-    EXPECT_NE(ab.find("ab.ab.ab.ab.ab."), std::string::npos) << seq.log;
-    EXPECT_EQ(ab.find(".b"), std::string::npos) << seq.log;
-    EXPECT_GE(std::count(seq.log.begin(), seq.log.end(), 'x'), 1) << seq.log;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    qint64 firstTickAfter = -1;
+    MakeTimer(&owner, 10, [&](TObject*) {
+        if (b.empty()) firstTickAfter = sinceStart.elapsed();
+        b.push_back(dispatches.Tick());
+    });
+    MakeTimer(&owner, 25, [&](TObject*) { other.push_back(dispatches.Tick()); }); // another interval
+    ASSERT_TRUE(RunUntil([&] { return b.size() >= 6; }));
+    // b's first tick comes a whole interval after its start, not early with a's beat; each later one in the same
+    // dispatch as one of a's.
+    EXPECT_GE(firstTickAfter, 10);
+    for (size_t i = 1; i < b.size(); ++i)
+        EXPECT_NE(std::find(a.begin(), a.end(), b[i]), a.end()) << "b's tick " << i + 1 << " ran on its own";
+    EXPECT_FALSE(other.empty());
 }
 
 TEST(QtTimers, ATickThatStopsFreesOrRestartsATimerOfItsBeatStopsItsTick)
 {
     auto* owner = new TComponent(nullptr);
-    int stopped = 0, freed = 0, restarted = 0, ticks = 0;
-    bool strike = false;
+    bool struck = false;
+    int striking = 0, afterStrike = 0, restartedTooSoon = 0;
     TTimer* stop = nullptr;
     TTimer* victim = nullptr;
     TTimer* restart = nullptr;
-    // It leads the beat, being the first scheduled. A new handler would restart it, so it is told by a flag.
+    QElapsedTimer sinceRestart;
+    // Whichever of the four leads a beat, none ticks once `striker` has stopped, freed or restarted it.
     MakeTimer(owner, 10, [&](TObject*) {
-        ++ticks;
-        if (!strike) return;
+        if (!struck) return;
+        ++striking;
         stop->SetEnabled(false);
         delete victim;
         victim = nullptr;
-        restart->SetInterval(10); // a whole interval from now, every beat: it never ticks
+        restart->SetInterval(10); // a whole interval from now, every beat: it never ticks again
+        sinceRestart.start();
     });
     QDeadlineTimer apart(2);
     while (!apart.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    stop = MakeTimer(owner, 10, [&](TObject*) { ++stopped; });
-    victim = MakeTimer(owner, 10, [&](TObject*) { ++freed; });
-    restart = MakeTimer(owner, 10, [&](TObject*) { ++restarted; });
-    ASSERT_TRUE(RunUntil([&] { return ticks >= 3; }));
-    ASSERT_EQ(stopped, freed);
-    ASSERT_EQ(stopped, restarted);
-    const int before = stopped;
-    strike = true;
-    const int at = ticks;
-    ASSERT_TRUE(RunUntil([&] { return ticks >= at + 3; }));
-    EXPECT_EQ(stopped, before);
-    EXPECT_EQ(freed, before);
-    EXPECT_EQ(restarted, before);
+    int ticks = 0;
+    stop = MakeTimer(owner, 10, [&](TObject*) { ++ticks, afterStrike += !stop->Enabled(); });
+    victim = MakeTimer(owner, 10, [&](TObject*) { ++ticks, afterStrike += struck && !victim; });
+    restart = MakeTimer(owner, 10, [&](TObject*) {
+        ++ticks;
+        restartedTooSoon += sinceRestart.isValid() && sinceRestart.elapsed() < 4;
+    });
+    ASSERT_TRUE(RunUntil([&] { return ticks >= 9; })); // three beats
+    struck = true;
+    ASSERT_TRUE(RunUntil([&] { return striking >= 3; }));
+    EXPECT_EQ(afterStrike, 0);
+    EXPECT_EQ(restartedTooSoon, 0);
     delete owner;
 }
 
