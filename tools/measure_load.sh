@@ -5,8 +5,10 @@
 # time. Without a compositor the shadows are drawn inside the form's window; with picom each is a window of its
 # own: both are measured. Each has two runs: one with LUSTREL_TRACE=1, whose time stamps give the pause between
 # two ticks of one animation, and one without, for the CPU time the program uses. The baseline, first, is as many
-# bare Qt timers of 10 ms as there are animations, traced alike: the jitter of the machine itself. Prints each
-# figure beside its target; exits 1 on a miss.
+# bare Qt timers of 10 ms as there are animations, traced alike: the jitter of the machine itself. A third pair
+# runs with picom at the lowest processor priority, which separates the program's own cadence from the
+# compositor's use of the processors. Prints each figure beside its target, and beside the program's CPU the X
+# server's and picom's; exits 1 on a miss.
 #   tools/measure_load.sh build-dir [seconds] [count]
 set -euo pipefail
 build=${1:?usage: measure_load.sh build-dir [seconds] [count]}
@@ -53,10 +55,28 @@ run() {
     xsession_track "$app"
     if [ "$1" = --form ]; then
         xsession_find_program_window "$app" || { echo "measure_load: the window did not open" >&2; exit 1; }
-        if [ "$mode" = picom ] && ! xsession_compositor_running; then xsession_start_compositor || exit 1; fi
+        if [ "$mode" != none ] && ! xsession_compositor_running; then xsession_start_compositor || exit 1; fi
     fi
+    # The X server's and the compositor's CPU over about the driven stretch, which starts 3 s after the window.
+    sleep 3
+    local servers=() before=() after=() pid
+    for pid in $(pgrep -P $$ -x Xvfb) $(session_picom); do servers+=("$pid"); before+=("$(ticks "$pid")"); done
     wait "$app" || { echo "measure_load: the probe ended with $?: $(tail -3 "$trace")" >&2; exit 1; }
+    for pid in "${servers[@]}"; do after+=("$(ticks "$pid")"); done
     cat "$work/probe.out"
+    for i in "${!servers[@]}"; do
+        awk -v name="$(cat "/proc/${servers[i]}/comm" 2>/dev/null || echo "?")" -v t="$(( ${after[i]} - ${before[i]} ))" \
+            -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "server %s %.3f\n", name, t / hz / s }'
+    done
+}
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; } # user and system, in clock ticks
+# The picom of this session (started in a subshell, so not a child of this one): the one on this display.
+session_picom() {
+    local pid
+    for pid in $(pgrep -x picom); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
+    done
+    return 0
 }
 
 # Pauses between consecutive ticks of each run ("start" to "end") in a trace, against the target or as baseline.
@@ -107,15 +127,22 @@ echo "target: every pause between two ticks of one animation 10 ms ± 5; the pro
 echo "== baseline: $((2 * count)) bare precise Qt timers of 10 ms, as many as the animations below"
 LUSTREL_TRACE=1 run "$trace_file.baseline" none --baseline $((2 * count)) >/dev/null
 python3 "$work/cadence.py" "$trace_file.baseline" baseline
-for mode in none picom; do
+declare -A title=(
+    [none]="no compositor: the shadows drawn inside the form's window"
+    [picom]="with picom: a top-level window per shadow"
+    [picom-nice]="with picom at the lowest processor priority (nice 19), which shows what of the above is the
+   program's own: picom renders in software here and competes with it for the two processors")
+for mode in none picom picom-nice; do
+    # The compositor started for the run before keeps running, now yielding the processors to the program.
+    if [ "$mode" = picom-nice ]; then for pid in $(session_picom); do renice -n 19 -p "$pid" >/dev/null; done; fi
     traced=$(LUSTREL_TRACE=1 run "$trace_file.$mode" "$mode" --form "$form")
     plain=$(run /dev/null "$mode" --form "$form")
-    echo "== $([ "$mode" = picom ] && echo "with picom: a top-level window per shadow" ||
-        echo "no compositor: the shadows drawn inside the form's window"):" \
-        "$(awk '{ print $2 " buttons, " $4 " cycles of entering and clicking all of them at once" }' <<<"$traced")"
+    echo "== ${title[$mode]}:" \
+        "$(awk 'NR == 1 { print $2 " buttons, " $4 " cycles of entering and clicking all of them at once" }' <<<"$traced")"
     python3 "$work/cadence.py" "$trace_file.$mode" judge || status=1
     cpu traced "$traced" || status=1
     cpu untraced "$plain" || status=1
+    awk '$1 == "server" { printf "  beside it, untraced: %s %.3f core\n", $2, $3 }' <<<"$plain"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $status
