@@ -29,7 +29,7 @@ public:
         qtimer->setTimerType(Qt::PreciseTimer);
         QObject::connect(qtimer, &QTimer::timeout, [this, timer] { Beat(timer); });
         const auto period = std::chrono::milliseconds(std::min<uint32_t>(interval, INT32_MAX));
-        FTimers.emplace(timer, TEntry{qtimer, period, Clock::now() + period});
+        FTimers.emplace(timer, TEntry{qtimer, period, Clock::now() + period, {}});
         qtimer->start(period);
     }
 
@@ -51,8 +51,8 @@ private:
     struct TEntry {
         QTimer* Timer;
         std::chrono::milliseconds Interval;
-        Clock::time_point Due; // of the next tick, as the QTimer keeps it
-        bool Ticked = false;
+        Clock::time_point Due;  // of the next tick, as the QTimer keeps it
+        Clock::time_point Last; // of the last tick; none before the first
     };
 
     bool Firing(const TTimer* timer) const
@@ -76,22 +76,25 @@ private:
         Clock::time_point& due = it->second.Due;
         due += interval; // the QTimer's own rule: on its beat, or a whole interval from now once behind
         if (due <= now) due = now + interval;
-        const Clock::time_point horizon = now + std::min<std::chrono::milliseconds>(interval / 2, kMaxEarly);
+        it->second.Last = now;
+        const auto early = std::min<std::chrono::milliseconds>(interval / 2, kMaxEarly);
+        // A timer that ticked late is not taken again right away: no pause of its own gets shorter than that.
+        auto joins = [&](TTimer* other, const TEntry& entry) {
+            return other != timer && entry.Last != Clock::time_point() && entry.Interval == interval &&
+                   entry.Due <= now + early && entry.Last + interval - early <= now && !Firing(other);
+        };
         std::vector<std::pair<Clock::time_point, TTimer*>> joining;
         for (const auto& [other, entry] : FTimers)
-            if (other != timer && entry.Ticked && entry.Interval == interval && entry.Due <= horizon && !Firing(other))
-                joining.emplace_back(entry.Due, other);
+            if (joins(other, entry)) joining.emplace_back(entry.Due, other);
         std::sort(joining.begin(), joining.end());
-        it->second.Ticked = true;
         FireOnce(timer);
-        // Each is looked up again: the ticks before it may have cancelled or rescheduled it.
+        // Each is looked up again: the ticks before it may have cancelled or restarted it.
         for (const auto& [_, other] : joining) {
             auto entry = FTimers.find(other);
-            if (entry == FTimers.end() || entry->second.Interval != interval || entry->second.Due > horizon ||
-                Firing(other))
-                continue;
+            if (entry == FTimers.end() || !joins(other, entry->second)) continue;
             entry->second.Timer->start();
-            entry->second.Due = Clock::now() + interval;
+            entry->second.Last = Clock::now();
+            entry->second.Due = entry->second.Last + interval;
             FireOnce(other);
         }
     }

@@ -41,9 +41,8 @@ bool Live(xcb_connection_t* connection)
     return connection && connection == QtConnection() && !xcb_connection_has_error(connection);
 }
 
-// The views' requests go out together once the event loop has run what fell due: the server then reads a beat's
-// frames at once and a compositor composes them once, where a flush per frame had it compose up to once per
-// shadow.
+// The views' requests go out together once the event loop has run what fell due: one write to the server for
+// all the frames of a beat rather than one per frame.
 void FlushSoon(xcb_connection_t* connection)
 {
     static bool pending = false;
