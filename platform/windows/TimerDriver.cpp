@@ -19,7 +19,7 @@ namespace {
 // from there. Their repaints and window updates then go out once per beat rather than spread over the interval,
 // and each timer still has its own QTimer, so a nested event loop in one tick holds up no other timer. A timer
 // joins only once it has ticked: its first tick comes a whole interval after it was started, as asked, which a
-// timer started for a single tick relies on.
+// timer started for a single tick relies on. Joining shortens one of its pauses, never below half an interval.
 class TQtTimerDriver : public TTimerDriver {
 public:
     void Schedule(TTimer* timer, uint32_t interval) override
@@ -78,7 +78,7 @@ private:
         if (due <= now) due = now + interval;
         it->second.Last = now;
         const auto early = std::min<std::chrono::milliseconds>(interval / 2, kMaxEarly);
-        // A timer that ticked late is not taken again right away: no pause of its own gets shorter than that.
+        // Measured from its last tick too: a timer that ticked late is due again sooner than a whole interval.
         auto joins = [&](TTimer* other, const TEntry& entry) {
             return other != timer && entry.Last != Clock::time_point() && entry.Interval == interval &&
                    entry.Due <= now + early && entry.Last + interval - early <= now && !Firing(other);
