@@ -41,15 +41,15 @@ bool Live(xcb_connection_t* connection)
     return connection && connection == QtConnection() && !xcb_connection_has_error(connection);
 }
 
-// The views' requests go out together once the event loop has run what fell due: one write to the server for
-// all the frames of a beat rather than one per frame.
-void FlushSoon(xcb_connection_t* connection)
+// The views' requests on the application's connection go out together once the event loop has run what fell
+// due: one write to the server for all the frames of a beat rather than one per frame.
+void FlushSoon()
 {
     static bool pending = false;
     static QPointer<QAbstractEventDispatcher> hooked;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) {
-        xcb_flush(connection);
+        xcb_flush(QtConnection());
         return;
     }
     if (hooked != dispatcher) {
@@ -330,7 +330,7 @@ public:
         } else {
             FWindow.Destroy(FConnection);
         }
-        FlushSoon(FConnection);
+        FlushSoon();
     }
 
     void Present(const THelperWindow& window) override
@@ -345,7 +345,7 @@ public:
             if (FMapped) xcb_unmap_window(FConnection, FWindow.Window);
             FMapped = false;
             FDrawn = QRect();
-            FlushSoon(FConnection);
+            FlushSoon();
             return;
         }
         // Taken only with something to show, so that a spare placed around the first frame can be found.
@@ -376,7 +376,7 @@ public:
         }
         FDrawn = rect;
         Draw(window, rect, dirty & host);
-        FlushSoon(FConnection);
+        FlushSoon();
     }
 
     QWidget* Widget() const override { return nullptr; }
