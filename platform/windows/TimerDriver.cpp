@@ -2,6 +2,8 @@
 
 #include <lustrel/windows/ExtCtrls.h>
 
+#include "TimerDriver_p.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -14,12 +16,14 @@ namespace lustrel {
 
 namespace {
 
-// One precise QTimer per running timer. Timers of one interval keep one beat: when one ticks, the others of that
-// interval falling due within half an interval (at most 8 ms, half a frame at 60 Hz) tick with it and restart
-// from there. Their repaints and window updates then go out once per beat rather than spread over the interval,
-// and each timer still has its own QTimer, so a nested event loop in one tick holds up no other timer. A timer
-// joins only once it has ticked: its first tick comes a whole interval after it was started, as asked, which a
-// timer started for a single tick relies on. Joining shortens one of its pauses, never below half an interval.
+// One precise QTimer per running timer. Timers of one interval keep one beat: the first of them to tick sets
+// the beat's phase, and each later tick of any of them moves toward it by at most a fifth of an interval (2 ms at
+// most), so a timer started out of step falls in within a few ticks while none of its pauses changes by more
+// than that. When one ticks, the others of its interval falling due within that same margin tick with it, so
+// their repaints and window updates go out once per beat rather than over several passes of the event loop.
+// Each timer still has its own QTimer, so a nested event loop in one tick holds up no other timer. A timer's
+// first tick comes a whole interval after it was started, as asked, which a timer started for a single tick
+// relies on.
 class TQtTimerDriver : public TTimerDriver {
 public:
     void Schedule(TTimer* timer, uint32_t interval) override
@@ -38,12 +42,16 @@ public:
         auto it = FTimers.find(timer);
         if (it == FTimers.end()) return;
         QTimer* qtimer = it->second.Timer;
+        const auto interval = it->second.Interval;
         FTimers.erase(it);
         qtimer->stop();
         qtimer->disconnect();
         // A timer cancelled from inside its own tick keeps its QTimer alive until the signal returns.
         if (Firing(timer)) qtimer->deleteLater();
         else delete qtimer;
+        // The next timer of this interval sets a beat of its own.
+        if (std::none_of(FTimers.begin(), FTimers.end(), [&](const auto& t) { return t.second.Interval == interval; }))
+            FPhases.erase(interval.count());
     }
 
 private:
@@ -55,13 +63,39 @@ private:
         Clock::time_point Last; // of the last tick; none before the first
     };
 
+    static std::chrono::milliseconds Margin(std::chrono::milliseconds interval)
+    {
+        return std::min<std::chrono::milliseconds>(interval / 5, kMaxMargin);
+    }
+
     bool Firing(const TTimer* timer) const
     {
         return std::find(FFiring.begin(), FFiring.end(), timer) != FFiring.end();
     }
 
-    void FireOnce(TTimer* timer)
+    // Ticks `timer` in the beat due at `beat` and run at `now`, and sets its next tick: a whole interval on,
+    // moved toward the beat's phase by at most the margin. `onTime` is when its QTimer would tick next by itself,
+    // left alone when that is the place.
+    void Tick(TTimer* timer, TEntry& entry, Clock::time_point beat, Clock::time_point now, Clock::time_point onTime)
     {
+        const auto interval = entry.Interval;
+        Clock::time_point next = now + interval;
+        if (const auto margin = Margin(interval); margin.count() > 0) {
+            const Clock::time_point phase = FPhases.try_emplace(interval.count(), beat).first->second;
+            next += TowardBeat(next - phase, interval, margin);
+        } else if (onTime != Clock::time_point()) {
+            next = onTime; // too short to move: its QTimer keeps its own time
+        }
+        entry.Last = beat;
+        if (std::chrono::abs(next - onTime) < std::chrono::microseconds(500)) {
+            entry.Due = onTime;
+        } else {
+            const Clock::time_point start = Clock::now();
+            const auto pause = std::max(std::chrono::round<std::chrono::milliseconds>(next - start),
+                                        std::chrono::milliseconds(1));
+            entry.Timer->start(pause);
+            entry.Due = start + pause;
+        }
         FFiring.push_back(timer);
         Fire(timer);
         FFiring.pop_back();
@@ -72,35 +106,35 @@ private:
         auto it = FTimers.find(timer);
         if (it == FTimers.end()) return;
         const Clock::time_point now = Clock::now();
+        const Clock::time_point beat = std::min(it->second.Due, now); // ticks come late, never early
         const auto interval = it->second.Interval;
-        Clock::time_point& due = it->second.Due;
-        due += interval; // the QTimer's own rule: on its beat, or a whole interval from now once behind
-        if (due <= now) due = now + interval;
-        it->second.Last = now;
-        const auto early = std::min<std::chrono::milliseconds>(interval / 2, kMaxEarly);
-        // Measured from its last tick too: a timer that ticked late is due again sooner than a whole interval.
+        const auto margin = Margin(interval);
+        // The QTimer's own rule: its next tick a period after this one was due, or a period from now once behind.
+        const auto period = std::chrono::milliseconds(it->second.Timer->interval());
+        Clock::time_point onTime = it->second.Due + period;
+        if (onTime <= now) onTime = now + period;
+        // Beats are compared as due, so that a late beat keeps no timer out of the next. A timer that joins a beat
+        // counts from it, however long the ticks before its turn took.
         auto joins = [&](TTimer* other, const TEntry& entry) {
             return other != timer && entry.Last != Clock::time_point() && entry.Interval == interval &&
-                   entry.Due <= now + early && entry.Last + interval - early <= now && !Firing(other);
+                   entry.Due <= now + margin && entry.Last + interval - margin <= beat && !Firing(other);
         };
         std::vector<std::pair<Clock::time_point, TTimer*>> joining;
         for (const auto& [other, entry] : FTimers)
             if (joins(other, entry)) joining.emplace_back(entry.Due, other);
         std::sort(joining.begin(), joining.end());
-        FireOnce(timer);
+        Tick(timer, it->second, beat, now, onTime);
         // Each is looked up again: the ticks before it may have cancelled or restarted it.
         for (const auto& [_, other] : joining) {
             auto entry = FTimers.find(other);
             if (entry == FTimers.end() || !joins(other, entry->second)) continue;
-            entry->second.Timer->start();
-            entry->second.Last = Clock::now();
-            entry->second.Due = entry->second.Last + interval;
-            FireOnce(other);
+            Tick(other, entry->second, beat, now, Clock::time_point()); // restarted, whatever its QTimer keeps
         }
     }
 
-    static constexpr std::chrono::milliseconds kMaxEarly{8};
+    static constexpr std::chrono::milliseconds kMaxMargin{2};
     std::unordered_map<TTimer*, TEntry> FTimers;
+    std::unordered_map<std::chrono::milliseconds::rep, Clock::time_point> FPhases; // a tick of each beat, by interval
     std::vector<TTimer*> FFiring; // timers whose ticks are running, outermost first
 };
 

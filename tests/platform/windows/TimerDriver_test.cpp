@@ -1,5 +1,7 @@
 #include <lustrel/windows/ExtCtrls.h>
 
+#include "TimerDriver_p.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -139,13 +142,36 @@ struct Dispatches : QObject {
     }
 };
 
-TEST(QtTimers, TimersOfOneIntervalFallIntoOneBeatAfterTheirFirstTick)
+TEST(QtTimers, ATickMovesTowardTheNearestBeatByAtMostTheMargin)
+{
+    using std::chrono::microseconds;
+    const struct {
+        microseconds sincePhase, expected;
+    } cases[] = {
+        {microseconds(30000), microseconds(0)},        // on a beat
+        {microseconds(30700), microseconds(-700)},     // a little after: back onto it
+        {microseconds(34000), microseconds(-2000)},    // further: by the margin only
+        {microseconds(35000), microseconds(-2000)},    // half way: back toward the earlier beat
+        {microseconds(35001), microseconds(2000)},     // past half way: on toward the next
+        {microseconds(39200), microseconds(800)},      // a little before the next
+        {microseconds(-300), microseconds(300)},       // before the beat that set the phase
+        {microseconds(-6000), microseconds(-2000)},    // nearer the beat before that one
+        {microseconds(86'400'000'400), microseconds(-400)}, // a day later, in step
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TowardBeat(c.sincePhase, std::chrono::milliseconds(10), std::chrono::milliseconds(2)), c.expected)
+            << c.sincePhase.count() << " us";
+    EXPECT_EQ(TowardBeat(microseconds(4000), std::chrono::milliseconds(0), std::chrono::milliseconds(0)),
+              microseconds(0));
+}
+
+TEST(QtTimers, ATimerStartedOutOfStepFallsIntoTheBeatWithinAFewTicks)
 {
     TComponent owner(nullptr);
     Dispatches dispatches;
     std::vector<int> a, b, other;
     MakeTimer(&owner, 10, [&](TObject*) { a.push_back(dispatches.Tick()); });
-    QDeadlineTimer apart(3);
+    QDeadlineTimer apart(4);
     while (!apart.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -155,11 +181,11 @@ TEST(QtTimers, TimersOfOneIntervalFallIntoOneBeatAfterTheirFirstTick)
         b.push_back(dispatches.Tick());
     });
     MakeTimer(&owner, 25, [&](TObject*) { other.push_back(dispatches.Tick()); }); // another interval
-    ASSERT_TRUE(RunUntil([&] { return b.size() >= 6; }));
-    // b's first tick comes a whole interval after its start, not early with a's beat; each later one in the same
-    // dispatch as one of a's.
+    ASSERT_TRUE(RunUntil([&] { return b.size() >= 10; }));
+    // b's first tick comes a whole interval after its start, not early with a's beat; moving 2 ms a tick, it is
+    // in step from its fourth tick at the latest, and each later one runs in the same dispatch as one of a's.
     EXPECT_GE(firstTickAfter, 10);
-    for (size_t i = 1; i < b.size(); ++i)
+    for (size_t i = 3; i < b.size(); ++i)
         EXPECT_NE(std::find(a.begin(), a.end(), b[i]), a.end()) << "b's tick " << i + 1 << " ran on its own";
     EXPECT_FALSE(other.empty());
 }
