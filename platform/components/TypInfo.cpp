@@ -5,17 +5,17 @@
 #include <lustrel/graphics/Surface.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace lustrel {
 
 using namespace published;
 
+// ASCII only: names in a form are the same in every locale (std::tolower follows the one Qt sets).
 bool SameText(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 const TPropInfo* TClassInfo::FindProperty(std::string_view name) const
