@@ -116,8 +116,8 @@ private:
         // Beats are compared as due, so that a late beat keeps no timer out of the next. A timer that joins a beat
         // counts from it, however long the ticks before its turn took.
         auto joins = [&](TTimer* other, const TEntry& entry) {
-            return other != timer && entry.Last != Clock::time_point() && entry.Interval == interval &&
-                   entry.Due <= now + margin && entry.Last + interval - margin <= beat && !Firing(other);
+            return other != timer && entry.Interval == interval && !Firing(other) &&
+                   JoinsBeat(entry.Due, entry.Last, beat, now, interval, margin);
         };
         std::vector<std::pair<Clock::time_point, TTimer*>> joining;
         for (const auto& [other, entry] : FTimers)

@@ -165,6 +165,29 @@ TEST(QtTimers, ATickMovesTowardTheNearestBeatByAtMostTheMargin)
               microseconds(0));
 }
 
+TEST(QtTimers, ATimerJoinsABeatOnlyWithoutShorteningAPauseBeyondTheMargin)
+{
+    using T = std::chrono::steady_clock::time_point;
+    const auto at = [](int us) { return T(std::chrono::microseconds(1'000'000 + us)); };
+    const struct {
+        const char* what;
+        T due, last, beat, now;
+        bool joins;
+    } cases[] = {
+        {"due with the beat, a whole interval on", at(20000), at(10000), at(20000), at(20300), true},
+        {"due within the margin", at(21900), at(11900), at(20000), at(20000), true},
+        {"due past the margin", at(22100), at(10000), at(20000), at(20000), false},
+        {"its last beat 8 ms before: the shortest pause allowed", at(21000), at(12000), at(20000), at(20000), true},
+        {"its last beat 7 ms before: too short a pause", at(21000), at(13000), at(20000), at(20000), false},
+        {"a late beat is judged as due: 7 ms after", at(21000), at(13000), at(20000), at(24000), false},
+        {"never ticked: its first tick is its own", at(20000), T(), at(20000), at(20000), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JoinsBeat(c.due, c.last, c.beat, c.now, std::chrono::milliseconds(10), std::chrono::milliseconds(2)),
+                  c.joins)
+            << c.what;
+}
+
 TEST(QtTimers, ATimerStartedOutOfStepFallsIntoTheBeatWithinAFewTicks)
 {
     TComponent owner(nullptr);
