@@ -303,14 +303,19 @@ void TWinControl::KeyUp(uint16_t&, TShiftState) {}
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner)
 {
     FCanvas.SetOnChange([this](const TRect& r) {
-        QWidget* w = Widget();
+        auto* w = static_cast<TWindow*>(Widget());
         if (!w) return;
         const double ratio = FSurface.Ratio();
-        if (ratio == 1) return w->update(r.Left, r.Top, r.Width(), r.Height());
-        // Device pixels back to the logical ones that hold them, a pixel wider for edges mapped from the far side.
-        const int left = static_cast<int>(std::floor(r.Left / ratio)) - 1, top = static_cast<int>(std::floor(r.Top / ratio)) - 1;
-        const int right = static_cast<int>(std::ceil(r.Right / ratio)) + 1, bottom = static_cast<int>(std::ceil(r.Bottom / ratio)) + 1;
-        w->update(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(w->rect()));
+        QRect dirty(r.Left, r.Top, r.Width(), r.Height());
+        if (ratio != 1) {
+            // Device pixels back to the logical ones that hold them, a pixel wider for edges mapped from the far
+            // side.
+            const int left = static_cast<int>(std::floor(r.Left / ratio)) - 1, top = static_cast<int>(std::floor(r.Top / ratio)) - 1;
+            const int right = static_cast<int>(std::ceil(r.Right / ratio)) + 1, bottom = static_cast<int>(std::ceil(r.Bottom / ratio)) + 1;
+            dirty = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(w->rect());
+        }
+        // Drawing inside the paint event under way shows with it; another update would paint the window twice.
+        if (w->Painting().isEmpty() || !QRegion(dirty).subtracted(w->Painting()).isEmpty()) w->update(dirty);
     });
 }
 

@@ -59,7 +59,9 @@ void TWindow::paintEvent(QPaintEvent* event)
 {
     auto* control = dynamic_cast<TCustomControl*>(FControl);
     if (!control) return;
+    FPainting = event->region();
     Deliver([](TWinControl& c) { static_cast<TCustomControl&>(c).PaintWindow(); });
+    FPainting = QRegion();
     if (!FControl) return;
     QImage image = WrapSurface(control->FSurface);
     if (image.isNull()) return;

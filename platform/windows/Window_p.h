@@ -23,6 +23,9 @@ public:
     // The control lets go of its window: events stop reaching it.
     void Detach() { FControl = nullptr; }
     bool InEvent() const { return FEventDepth > 0; }
+    // The area the running paint event shows from the control's surface once its control has painted; empty
+    // outside one.
+    const QRegion& Painting() const { return FPainting; }
 
     const TRegion* Region() const { return FRegion.get(); }
     void TrackLeave() { FTrackingLeave = true; }
@@ -53,6 +56,7 @@ private:
     TWinControl* FControl;
     HRGN FRegion;
     int FEventDepth = 0;
+    QRegion FPainting;
     bool FTrackingLeave = false;
     bool FPointerInside = false;
 };

@@ -283,6 +283,47 @@ TEST(ControlInWidget, AnyDestructionOrderFreesEverythingOnce)
     }
 }
 
+// Paints its face in several strokes, as a button does, and counts the paint events its window gets.
+struct Painter : TCustomControl, QObject {
+    using TCustomControl::TCustomControl;
+    void Paint() override
+    {
+        ++painted;
+        Canvas()->FillRect(TRect{0, 0, Width(), Height()});
+        Canvas()->MoveTo(0, 0);
+        Canvas()->LineTo(Width() - 1, 0);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++events;
+        return false;
+    }
+    int painted = 0, events = 0;
+};
+
+TEST(ControlInWidget, StrokesDrawnDuringItsPaintEventAskForNoSecondOne)
+{
+    QWidget host;
+    host.resize(100, 60);
+    Painter control(nullptr);
+    control.SetBounds(10, 10, 40, 20);
+    control.SetParentWidget(&host);
+    control.Widget()->installEventFilter(&control);
+    host.show();
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    settle();
+    EXPECT_EQ(control.painted, 1);
+    EXPECT_EQ(control.events, 1);
+
+    // Drawn outside a paint event, the strokes ask for one.
+    control.Repaint();
+    settle();
+    EXPECT_EQ(control.painted, 2);
+    EXPECT_EQ(control.events, 2);
+}
+
 TEST(ControlInWidget, MovesBetweenWidgetsAndControls)
 {
     QWidget first, second;
