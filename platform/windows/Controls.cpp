@@ -310,9 +310,10 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner)
         if (ratio != 1) {
             // Device pixels back to the logical ones that hold them, a pixel wider for edges mapped from the far
             // side.
-            const int left = static_cast<int>(std::floor(r.Left / ratio)) - 1, top = static_cast<int>(std::floor(r.Top / ratio)) - 1;
-            const int right = static_cast<int>(std::ceil(r.Right / ratio)) + 1, bottom = static_cast<int>(std::ceil(r.Bottom / ratio)) + 1;
-            dirty = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(w->rect());
+            const auto down = [ratio](int v) { return static_cast<int>(std::floor(v / ratio)) - 1; };
+            const auto up = [ratio](int v) { return static_cast<int>(std::ceil(v / ratio)) + 1; };
+            dirty = QRect(QPoint(down(r.Left), down(r.Top)), QPoint(up(r.Right) - 1, up(r.Bottom) - 1))
+                        .intersected(w->rect());
         }
         // Drawing inside the paint event under way shows with it; another update would paint the window twice.
         if (w->Painting().isEmpty() || !QRegion(dirty).subtracted(w->Painting()).isEmpty()) w->update(dirty);
