@@ -222,7 +222,8 @@ TEST(QtTimers, ATickThatStopsFreesOrRestartsATimerOfItsBeatStopsItsTick)
     TTimer* victim = nullptr;
     TTimer* restart = nullptr;
     QElapsedTimer sinceRestart;
-    // Whichever of the four leads a beat, none ticks once `striker` has stopped, freed or restarted it.
+    // Whichever of the four leads a beat, none of the other three ticks once this first one has stopped, freed or
+    // restarted it.
     MakeTimer(owner, 10, [&](TObject*) {
         if (!struck) return;
         ++striking;
