@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of the demo beside a plain Qt peer (seven QPushButtons at the demo buttons' places and sizes) on a
 # private X server with openbox: time from process start to the first painted frame, and peak memory (VmHWM) and
-# CPU time at that moment. The two programs run in turn, so that a change in the machine's load touches both alike; the
-# medians of each and the demo's ratios to the peer close the output.
+# CPU time at that moment. The two programs run in turn, so that a change in the machine's load touches both alike,
+# and each goes first in every other pair: here the first of a pair measured 1.5-3 % slower even beside a copy of
+# itself. The medians of each and the demo's ratios to the peer close the output.
 #   tools/measure_startup.sh build-dir [runs]     (runs of each program, default 20)
 set -euo pipefail
 build=${1:?usage: measure_startup.sh build-dir [runs]}
@@ -20,7 +21,9 @@ programs=(demo peer)
 declare -A binary=([demo]=$probe [peer]=$peer) times=() peaks=() cpus=()
 for name in "${programs[@]}"; do "${binary[$name]}" >/dev/null 2>&1 || true; done # warm the file cache; not counted
 for run in $(seq "$runs"); do
-    for name in "${programs[@]}"; do
+    order=(demo peer)
+    ((run % 2)) || order=(peer demo)
+    for name in "${order[@]}"; do
         line=$(LUSTREL_PROBE_T0=$(date +%s%N) timeout 30 "${binary[$name]}" 2>/dev/null | grep first-frame-ms) ||
             { echo "$name run $run: no first frame within 30 s" >&2; exit 1; }
         echo "$name $line"
