@@ -3,6 +3,7 @@
 #include <lustrel/components/Forms.h>
 #include <lustrel/components/Resources.h>
 #include <lustrel/graphics/Graphics.h>
+#include <lustrel/windows/Display.h>
 #include <lustrel/windows/Motion.h>
 
 #include <QApplication>
@@ -61,6 +62,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     if (!QCoreApplication::instance()) FQtApplication = std::make_unique<QApplication>(*FArgc, FArgv);
+    EnlargeDisplayBuffer();
     SetExceptionHandler([this](const std::exception& error) { ShowException(error); });
     if (const auto data = FindResource("MAINICON")) {
         // The library's own decoder: Qt's would load image plugins and build colour tables at every start.
