@@ -2,8 +2,8 @@
 # Start-up of the demo beside a plain Qt peer (seven QPushButtons at the demo buttons' places and sizes) on a
 # private X server with openbox: time from process start to the first painted frame, and peak memory (VmHWM) and
 # CPU time at that moment. The two programs run in turn, so that a change in the machine's load touches both alike,
-# and each goes first in every other pair: here the first of a pair measured 1.5-3 % slower even beside a copy of
-# itself. The medians of each and the demo's ratios to the peer close the output.
+# and each goes first in every other pair: a program that always went first measured 3 % slower here even beside a
+# copy of itself. The medians of each and the demo's ratios to the peer close the output.
 #   tools/measure_startup.sh build-dir [runs]     (runs of each program, default 20)
 set -euo pipefail
 build=${1:?usage: measure_startup.sh build-dir [runs]}
