@@ -112,13 +112,6 @@ public:
         return false;
     }
 
-    void WaitUntilRead()
-    {
-        if (!FMarker) return;
-        std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus_cookie_t{*FMarker}, nullptr));
-        FMarker.reset();
-    }
-
     // Puts the top left `size` of the image at `to` in `window`.
     void Put(xcb_window_t window, xcb_gcontext_t gc, QSize size, QPoint to)
     {
@@ -428,7 +421,8 @@ private:
     }
 
     // Puts the pixels of `dirty` (native, inside the window): the content at `rect` with the window's opacity
-    // over transparency; through shared memory where the server has it, else in requests the server accepts.
+    // over transparency; through shared memory where the server has it and keeps up, else in requests the server
+    // accepts.
     void Draw(const THelperWindow& window, const QRect& rect, const QRect& dirty)
     {
         if (dirty.isEmpty()) return;
@@ -467,8 +461,9 @@ private:
         }
     }
 
-    // A shared buffer of at least `size` that the server is done with, waiting only when it has not read either
-    // of the last two frames; null without shared memory. A new one is made for `capacity`, the window's size, so
+    // A shared buffer of at least `size` that the server is done with; null without shared memory, and while the
+    // server has read neither of the last two frames: that frame goes on the connection instead, behind them, so
+    // the tick does not wait for a server that is behind. A new one is made for `capacity`, the window's size, so
     // that a growing shadow does not make one each frame.
     TSharedPixels* SharedBuffer(QSize size, QSize capacity)
     {
@@ -476,8 +471,8 @@ private:
         auto& buffers = FWindow.Shared;
         size_t next = FWindow.NextShared;
         if (buffers[next] && buffers[next]->Busy()) {
-            if (!buffers[1 - next] || !buffers[1 - next]->Busy()) next = 1 - next;
-            else buffers[next]->WaitUntilRead();
+            if (buffers[1 - next] && buffers[1 - next]->Busy()) return nullptr;
+            next = 1 - next;
         }
         std::unique_ptr<TSharedPixels>& buffer = buffers[next];
         if (!buffer || buffer->Image().width() < size.width() || buffer->Image().height() < size.height()) {

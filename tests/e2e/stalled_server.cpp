@@ -1,0 +1,135 @@
+// An application drawing while its X server reads nothing for a while, as a server busy compositing does: neither
+// a shadow's frames nor a burst of repainted pixels may hold the application up, or every animation stalls with
+// the server. Run by tests/e2e/stalled_server_e2e.sh, which stops the server between "ready" and "go" on standard
+// input and lets it go on after "written" (or a time-out) and before "end". Prints "presented" once five frames of
+// a helper window went out, then "written" once 1 MiB of pixels did (or "written: ..." with why they were not
+// tried). Exit code 0 when all went well; a failure goes to standard error.
+
+#include <lustrel/components/Application.h>
+#include <lustrel/windows/HelperWindows.h>
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+using namespace lustrel;
+
+namespace {
+
+// A beat and a half of fifty repainting buttons: sixteen times what a connection takes by default while its
+// server reads nothing.
+constexpr int kBytes = 1 << 20;
+constexpr int kSide = 256, kRowsPerRequest = 64; // 64 KiB requests, below the core protocol's limit
+constexpr TPoint kPosition{100, 80};
+constexpr TSize kSize{60, 40};
+
+bool Expect(const std::string& word)
+{
+    std::string line;
+    return std::getline(std::cin, line) && line == word;
+}
+
+void Say(const char* word)
+{
+    std::printf("%s\n", word);
+    std::fflush(stdout);
+}
+
+int Fail(const char* why)
+{
+    std::fprintf(stderr, "FAIL: %s\n", why);
+    return 1;
+}
+
+// The system's cap on a socket's send buffer (net.core.wmem_max), or 0 when it cannot be read.
+long SendBufferCap()
+{
+    long cap = 0;
+    if (std::FILE* limit = std::fopen("/proc/sys/net/core/wmem_max", "r")) {
+        if (std::fscanf(limit, "%ld", &cap) != 1) cap = 0;
+        std::fclose(limit);
+    }
+    return cap;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    Application->Initialize();
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return Fail("not on X11");
+    xcb_connection_t* c = x11->connection();
+
+    // A shadow's window of its own on the server, shown with its first frame and read by the server.
+    const THelperWindowHost topLevel = THelperWindowHost::TopLevel;
+    SetHelperWindowHostOverride(&topLevel);
+    WNDCLASSEXA record{};
+    record.cbSize = sizeof(WNDCLASSEXA);
+    record.lpfnWndProc = DefWindowProcA;
+    record.lpszClassName = "StalledServer";
+    RegisterClassExA(&record);
+    HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST,
+                                  "StalledServer", "Stalled server", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    if (!window) return Fail("no layered window");
+    TSurface pixels(kSize.cx, kSize.cy);
+    TDeviceContext dc;
+    dc.Surface = &pixels;
+    auto present = [&](uint8_t alpha) {
+        pixels.Fill(0xFF336699u);
+        const TPoint origin{0, 0};
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, 0};
+        return UpdateLayeredWindow(window, nullptr, &kPosition, &kSize, &dc, &origin, 0, &blend, ULW_ALPHA);
+    };
+    if (!present(255)) return Fail("the first frame was refused");
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // the server has read it all
+
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, kSide, kSide);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    xcb_flush(c);
+    Say("ready");
+    if (!Expect("go")) return 1;
+
+    // More frames than a window has shared buffers: those past them go on the connection.
+    for (int frame = 0; frame < 5; ++frame)
+        if (!present(uint8_t(200 - 20 * frame))) return Fail("a frame was refused");
+    xcb_flush(c);
+    Say("presented");
+
+    // While its server reads nothing, a connection takes about a quarter of its send buffer, which is twice the
+    // capped request: half the cap. Below twice the pixels' room, the write may wait for the server.
+    if (SendBufferCap() < 4L * kBytes) {
+        std::printf("written: not tried, the system caps a socket's send buffer at %ld bytes\n", SendBufferCap());
+        std::fflush(stdout);
+    } else {
+        const std::vector<uint8_t> rows(size_t(kSide) * kRowsPerRequest * 4, 0x5A);
+        for (int sent = 0; sent < kBytes; sent += int(rows.size()))
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, kSide, kRowsPerRequest, 0, 0, 0,
+                          screen->root_depth, uint32_t(rows.size()), rows.data());
+        xcb_flush(c);
+        Say("written");
+    }
+    // Qt's farewell to the server waits for answers: the server runs again before it.
+    if (!Expect("end")) return 1;
+    DestroyWindow(window);
+    xcb_free_gc(c, gc);
+    xcb_free_pixmap(c, pixmap);
+    return xcb_connection_has_error(c) ? Fail("the connection broke") : 0;
+}
