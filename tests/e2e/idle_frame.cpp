@@ -4,6 +4,8 @@
 // X server. Exit code 0 when another client sees the window mapped and showing the later frame; the failure goes
 // to standard error.
 
+#include "ShadowWindow.h"
+
 #include <lustrel/windows/HelperWindows.h>
 
 #include <QApplication>
@@ -107,41 +109,20 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return Fail("not on X11 but on " + QGuiApplication::platformName().toStdString());
-    // A window of its own on the server, with or without a compositor.
-    const THelperWindowHost topLevel = THelperWindowHost::TopLevel;
-    SetHelperWindowHostOverride(&topLevel);
-    WNDCLASSEXA record{};
-    record.cbSize = sizeof(WNDCLASSEXA);
-    record.lpfnWndProc = DefWindowProcA;
-    record.lpszClassName = "IdleFrame";
-    RegisterClassExA(&record);
-    HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST,
-                                  "IdleFrame", "Idle frame", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                  nullptr);
-    if (!window) return Fail("no layered window");
-    TSurface pixels(kSize.cx, kSize.cy);
-    TDeviceContext dc;
-    dc.Surface = &pixels;
-    auto present = [&](uint32_t colour) {
-        for (int y = 0; y < kSize.cy; ++y)
-            for (int x = 0; x < kSize.cx; ++x) pixels.SetPixel(x, y, colour);
-        const TPoint origin{0, 0};
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 200, 0};
-        return UpdateLayeredWindow(window, nullptr, &kPosition, &kSize, &dc, &origin, 0, &blend, ULW_ALPHA);
-    };
+    e2e::TShadowWindow window("IdleFrame", "Idle frame", kPosition, kSize);
+    if (!window.Window()) return Fail("no layered window");
     // The first frame: the window is made and mapped.
-    if (!present(0xFF336699u)) return Fail("the first frame was refused");
-    ShowWindow(window, SW_SHOWNOACTIVATE);
+    if (!window.Present(0xFF336699u, 200)) return Fail("the first frame was refused");
+    window.Show();
     Idle(300);
     uint32_t first = 0;
     if (const std::string missing = Shown(first); !missing.empty()) return Fail("first frame: " + missing);
     // A later frame, from a timer, of a window already mapped: no event and no posted call wakes Qt's loop, so
     // only the library's flush before the wait can send it.
     bool presented = false;
-    Idle(300, [&] { presented = present(0xFFCC3300u); });
+    Idle(300, [&] { presented = window.Present(0xFFCC3300u, 200); });
     uint32_t second = 0;
     const std::string missing = Shown(second);
-    DestroyWindow(window);
     if (!presented) return Fail("the second frame was refused");
     if (!missing.empty()) return Fail("second frame: " + missing);
     if (second == first) return Fail("300 ms after the second frame the server still shows the first");

@@ -5,6 +5,8 @@
 // a helper window went out, then "written" once 1 MiB of pixels did (or "written: ..." with why they were not
 // tried). Exit code 0 when all went well; a failure goes to standard error.
 
+#include "ShadowWindow.h"
+
 #include <lustrel/components/Application.h>
 #include <lustrel/windows/HelperWindows.h>
 
@@ -70,29 +72,11 @@ int main(int argc, char** argv)
     if (!x11) return Fail("not on X11");
     xcb_connection_t* c = x11->connection();
 
-    // A shadow's window of its own on the server, shown with its first frame and read by the server.
-    const THelperWindowHost topLevel = THelperWindowHost::TopLevel;
-    SetHelperWindowHostOverride(&topLevel);
-    WNDCLASSEXA record{};
-    record.cbSize = sizeof(WNDCLASSEXA);
-    record.lpfnWndProc = DefWindowProcA;
-    record.lpszClassName = "StalledServer";
-    RegisterClassExA(&record);
-    HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST,
-                                  "StalledServer", "Stalled server", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  nullptr, nullptr);
-    if (!window) return Fail("no layered window");
-    TSurface pixels(kSize.cx, kSize.cy);
-    TDeviceContext dc;
-    dc.Surface = &pixels;
-    auto present = [&](uint8_t alpha) {
-        pixels.Fill(0xFF336699u);
-        const TPoint origin{0, 0};
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, 0};
-        return UpdateLayeredWindow(window, nullptr, &kPosition, &kSize, &dc, &origin, 0, &blend, ULW_ALPHA);
-    };
-    if (!present(255)) return Fail("the first frame was refused");
-    ShowWindow(window, SW_SHOWNOACTIVATE);
+    // A shadow's window, shown with its first frame and read by the server.
+    e2e::TShadowWindow window("StalledServer", "Stalled server", kPosition, kSize);
+    if (!window.Window()) return Fail("no layered window");
+    if (!window.Present(0xFF336699u, 255)) return Fail("the first frame was refused");
+    window.Show();
     QEventLoop loop;
     QTimer::singleShot(200, &loop, &QEventLoop::quit);
     loop.exec();
@@ -109,7 +93,7 @@ int main(int argc, char** argv)
 
     // More frames than a window has shared buffers: those past them go on the connection.
     for (int frame = 0; frame < 5; ++frame)
-        if (!present(uint8_t(200 - 20 * frame))) return Fail("a frame was refused");
+        if (!window.Present(0xFF336699u, uint8_t(200 - 20 * frame))) return Fail("a frame was refused");
     xcb_flush(c);
     Say("presented");
 
@@ -128,7 +112,6 @@ int main(int argc, char** argv)
     }
     // Qt's farewell to the server waits for answers: the server runs again before it.
     if (!Expect("end")) return 1;
-    DestroyWindow(window);
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);
     return xcb_connection_has_error(c) ? Fail("the connection broke") : 0;
