@@ -1,5 +1,7 @@
 #include "HelperWindows_p.h"
 
+#include <lustrel/windows/Display.h>
+
 #if QT_CONFIG(xcb)
 
 #include <QAbstractEventDispatcher>
@@ -10,6 +12,7 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -528,6 +531,37 @@ bool X11CompositorRunning()
     return answer.Owned;
 }
 
+namespace {
+
+// Room for a few beats of fifty buttons repainting at once: a connection whose server reads nothing takes about a
+// quarter of its send buffer, and the system grants twice what is asked, up to its cap.
+constexpr int kDisplayBufferBytes = 4 << 20;
+
+int SendBuffer(int fd)
+{
+    int size = 0;
+    socklen_t length = sizeof size;
+    return getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, &length) == 0 ? size : 0;
+}
+
+} // namespace
+
+int EnlargeDisplayBuffer()
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!Live(connection)) return 0;
+    const int fd = xcb_get_file_descriptor(connection);
+    const int before = SendBuffer(fd);
+    if (before >= kDisplayBufferBytes) return before;
+    // A cap below the default would shrink the buffer: then it keeps what it had.
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kDisplayBufferBytes, sizeof kDisplayBufferBytes);
+    if (SendBuffer(fd) < before) {
+        const int half = before / 2;
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &half, sizeof half);
+    }
+    return SendBuffer(fd);
+}
+
 void ForgetX11Display()
 {
     CompositorAnswer() = {};
@@ -548,6 +582,7 @@ namespace lustrel {
 std::unique_ptr<THelperView> MakeX11View() { return nullptr; }
 bool X11CompositorRunning() { return false; }
 void ForgetX11Display() {}
+int EnlargeDisplayBuffer() { return 0; }
 } // namespace lustrel
 
 #endif

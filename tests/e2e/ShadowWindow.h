@@ -1,13 +1,20 @@
 #pragma once
 // A window made as a click shadow makes its own: layered, click-through, top-most, and a top-level window of its
-// own on the X server whether or not a compositor runs; its frames are one colour at one opacity. Shared by the
-// end-to-end programs that draw one.
+// own on the X server whether or not a compositor runs; its frames are one colour at one opacity, and another
+// client reads what the server shows of them. Shared by the end-to-end programs that draw one.
 
 #include <lustrel/graphics/Gdi.h>
 #include <lustrel/graphics/Surface.h>
 #include <lustrel/windows/HelperWindows.h>
 
+#include <xcb/xcb.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace e2e {
 
@@ -15,7 +22,7 @@ class TShadowWindow {
 public:
     // Hidden until Show; Window() is null when none can be made.
     TShadowWindow(const char* className, const char* title, lustrel::TPoint position, lustrel::TSize size)
-        : FPosition(position), FSize(size), FPixels(size.cx, size.cy)
+        : FTitle(title), FPosition(position), FSize(size), FPixels(size.cx, size.cy)
     {
         using namespace lustrel;
         static const THelperWindowHost topLevel = THelperWindowHost::TopLevel;
@@ -49,7 +56,65 @@ public:
         return UpdateLayeredWindow(FWindow, nullptr, &FPosition, &FSize, &FDc, &origin, 0, &blend, ULW_ALPHA);
     }
 
+    // Another client's view of the server: the pixel it shows at the centre of the window. Empty with `value`
+    // set, or the reason it shows none.
+    std::string Shown(uint32_t& value) const
+    {
+        int screen = 0;
+        xcb_connection_t* other = xcb_connect(nullptr, &screen);
+        std::string missing = "no second connection to the X server";
+        if (!xcb_connection_has_error(other)) {
+            xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(other));
+            for (; screens.rem && screen > 0; --screen) xcb_screen_next(&screens);
+            if (screens.rem) missing = Shown(other, screens.data->root, value);
+        }
+        xcb_disconnect(other);
+        return missing;
+    }
+
 private:
+    template <typename T> using TReply = std::unique_ptr<T, decltype(&std::free)>;
+
+    // The window titled `title`, anywhere in the tree under `window`; none when there is none.
+    static xcb_window_t Find(xcb_connection_t* c, xcb_window_t window, std::string_view title)
+    {
+        TReply<xcb_get_property_reply_t> name(
+            xcb_get_property_reply(c, xcb_get_property(c, false, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
+                                   nullptr),
+            &std::free);
+        if (name && std::string_view(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                     xcb_get_property_value_length(name.get())) == title)
+            return window;
+        TReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
+        if (!tree) return XCB_WINDOW_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            if (const xcb_window_t found = Find(c, children[i], title)) return found;
+        return XCB_WINDOW_NONE;
+    }
+
+    std::string Shown(xcb_connection_t* c, xcb_window_t root, uint32_t& value) const
+    {
+        const xcb_window_t window = Find(c, root, FTitle);
+        if (!window) return "no window titled \"" + FTitle + "\"";
+        TReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return "the window is not mapped";
+        TReply<xcb_translate_coordinates_reply_t> at(
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr),
+            &std::free);
+        if (!at) return "the window has no place";
+        const int x = FPosition.X + FSize.cx / 2 - at->dst_x, y = FPosition.Y + FSize.cy / 2 - at->dst_y;
+        TReply<xcb_get_image_reply_t> pixel(
+            xcb_get_image_reply(
+                c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y), 1, 1, ~0u), nullptr),
+            &std::free);
+        if (!pixel || xcb_get_image_data_length(pixel.get()) < 4) return "the window's pixels cannot be read";
+        std::memcpy(&value, xcb_get_image_data(pixel.get()), 4);
+        return "";
+    }
+
+    std::string FTitle;
     lustrel::HWND FWindow = nullptr;
     lustrel::TPoint FPosition;
     lustrel::TSize FSize;

@@ -3,7 +3,8 @@
 // the server. Run by tests/e2e/stalled_server_e2e.sh, which stops the server between "ready" and "go" on standard
 // input and lets it go on after "written" (or a time-out) and before "end". Prints "presented" once five frames of
 // a helper window went out, then "written" once 1 MiB of pixels did (or "written: ..." with why they were not
-// tried). Exit code 0 when all went well; a failure goes to standard error.
+// tried). Exit code 0 when, with the server running again, another client sees the last frame; a failure goes to
+// standard error.
 
 #include "ShadowWindow.h"
 
@@ -17,6 +18,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -91,16 +93,18 @@ int main(int argc, char** argv)
     Say("ready");
     if (!Expect("go")) return 1;
 
-    // More frames than a window has shared buffers: those past them go on the connection.
-    for (int frame = 0; frame < 5; ++frame)
-        if (!window.Present(0xFF336699u, uint8_t(200 - 20 * frame))) return Fail("a frame was refused");
+    // More frames than a window has shared buffers: those past them go on the connection, each a little fainter.
+    constexpr int kFrames = 5;
+    const auto alpha = [](int frame) { return uint8_t(200 - 20 * frame); };
+    for (int frame = 0; frame < kFrames; ++frame)
+        if (!window.Present(0xFF336699u, alpha(frame))) return Fail("a frame was refused");
     xcb_flush(c);
     Say("presented");
 
     // While its server reads nothing, a connection takes about a quarter of its send buffer, which is twice the
     // capped request: half the cap. Below twice the pixels' room, the write may wait for the server.
-    if (SendBufferCap() < 4L * kBytes) {
-        std::printf("written: not tried, the system caps a socket's send buffer at %ld bytes\n", SendBufferCap());
+    if (const long cap = SendBufferCap(); cap < 4L * kBytes) {
+        std::printf("written: not tried, the system caps a socket's send buffer at %ld bytes\n", cap);
         std::fflush(stdout);
     } else {
         const std::vector<uint8_t> rows(size_t(kSide) * kRowsPerRequest * 4, 0x5A);
@@ -114,5 +118,15 @@ int main(int argc, char** argv)
     if (!Expect("end")) return 1;
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);
-    return xcb_connection_has_error(c) ? Fail("the connection broke") : 0;
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // the server has done it all
+    if (xcb_connection_has_error(c)) return Fail("the connection broke");
+    // The frames that went on the connection came in order, after those in shared memory: the last one shows.
+    uint32_t shown = 0;
+    if (const std::string missing = window.Shown(shown); !missing.empty()) return Fail(missing.c_str());
+    const int shownAlpha = int(shown >> 24), lastAlpha = alpha(kFrames - 1);
+    if (std::abs(shownAlpha - lastAlpha) > 2) {
+        std::fprintf(stderr, "FAIL: the window shows opacity %d, not the last frame's %d\n", shownAlpha, lastAlpha);
+        return 1;
+    }
+    return 0;
 }
