@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,13 +67,15 @@ void FlushSoon()
 
 // Pixels the server reads from memory shared with it: a frame costs one short request instead of all its
 // pixels on the connection, which a server busy with a compositor takes in slowly while the application waits.
+// Each frame lies packed at the start, rows of its own width, so that a frame touches no more pages than its
+// pixels fill: fresh pages cost a fault each, and fifty shadows starting at once fault in thousands.
 class TSharedPixels {
 public:
-    // Null when the memory cannot be had; with `checked`, also when the server cannot attach it (it runs on
-    // another machine, say), at the cost of a round trip.
-    static std::unique_ptr<TSharedPixels> Make(xcb_connection_t* connection, QSize size, bool checked = false)
+    // Room for `pixels` pixels. Null when the memory cannot be had; with `checked`, also when the server cannot
+    // attach it (it runs on another machine, say), at the cost of a round trip.
+    static std::unique_ptr<TSharedPixels> Make(xcb_connection_t* connection, size_t pixels, bool checked = false)
     {
-        const int id = shmget(IPC_PRIVATE, size_t(size.width()) * size_t(size.height()) * 4, IPC_CREAT | 0600);
+        const int id = shmget(IPC_PRIVATE, pixels * 4, IPC_CREAT | 0600);
         if (id == -1) return nullptr;
         void* address = shmat(id, nullptr, 0);
         shmctl(id, IPC_RMID, nullptr); // freed once both sides let go, however either ends
@@ -88,7 +91,7 @@ public:
         } else {
             xcb_shm_attach(connection, segment, uint32_t(id), 1);
         }
-        return std::unique_ptr<TSharedPixels>(new TSharedPixels(connection, segment, address, size));
+        return std::unique_ptr<TSharedPixels>(new TSharedPixels(connection, segment, address, pixels));
     }
 
     ~TSharedPixels()
@@ -100,7 +103,16 @@ public:
         shmdt(FAddress);
     }
 
-    QImage& Image() { return FImage; }
+    size_t Capacity() const { return FCapacity; }
+
+    // The frame of `size` over the memory, which must hold it; its pixels are what the last frame left there.
+    QImage& Frame(QSize size)
+    {
+        if (FImage.size() != size)
+            FImage = QImage(static_cast<uchar*>(FAddress), size.width(), size.height(), size.width() * 4,
+                            QImage::Format_ARGB32_Premultiplied);
+        return FImage;
+    }
 
     // Whether the server may not have read the last frame put from here yet; never waits.
     bool Busy()
@@ -115,28 +127,27 @@ public:
         return false;
     }
 
-    // Puts the top left `size` of the image at `to` in `window`.
-    void Put(xcb_window_t window, xcb_gcontext_t gc, QSize size, QPoint to)
+    // Puts the last frame at `to` in `window`.
+    void Put(xcb_window_t window, xcb_gcontext_t gc, QPoint to)
     {
-        xcb_shm_put_image(FConnection, window, gc, uint16_t(FImage.width()), uint16_t(FImage.height()), 0, 0,
-                          uint16_t(size.width()), uint16_t(size.height()), int16_t(to.x()), int16_t(to.y()), 32,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, FSegment, 0);
+        const auto width = uint16_t(FImage.width()), height = uint16_t(FImage.height());
+        xcb_shm_put_image(FConnection, window, gc, width, height, 0, 0, width, height, int16_t(to.x()),
+                          int16_t(to.y()), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, FSegment, 0);
         // The server answers this only after it has done every request before it, the put included.
         FMarker = xcb_get_input_focus(FConnection).sequence;
     }
 
 private:
-    TSharedPixels(xcb_connection_t* connection, xcb_shm_seg_t segment, void* address, QSize size)
-        : FConnection(connection), FSegment(segment), FAddress(address),
-          FImage(static_cast<uchar*>(address), size.width(), size.height(), size.width() * 4,
-                 QImage::Format_ARGB32_Premultiplied)
+    TSharedPixels(xcb_connection_t* connection, xcb_shm_seg_t segment, void* address, size_t capacity)
+        : FConnection(connection), FSegment(segment), FAddress(address), FCapacity(capacity)
     {
     }
 
     xcb_connection_t* const FConnection;
     const xcb_shm_seg_t FSegment;
     void* const FAddress;
-    QImage FImage;
+    const size_t FCapacity; // pixels
+    QImage FImage; // the last frame
     std::optional<unsigned> FMarker; // sequence number of a request sent after the last put
 };
 
@@ -166,7 +177,7 @@ struct TX11Window {
     {
         size_t bytes = 0;
         for (const auto& buffer : Shared)
-            if (buffer) bytes += size_t(buffer->Image().sizeInBytes());
+            if (buffer) bytes += buffer->Capacity() * 4;
         return bytes;
     }
 
@@ -255,7 +266,7 @@ TX11Display* CurrentDisplay()
     display.TooltipType = Intern(connection, "_NET_WM_WINDOW_TYPE_TOOLTIP");
     display.MaxRequestBytes = xcb_get_maximum_request_length(connection) * 4;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
-    display.SharedMemory = shm && shm->present && TSharedPixels::Make(connection, QSize(1, 1), true);
+    display.SharedMemory = shm && shm->present && TSharedPixels::Make(connection, 1, true);
     known.Usable = display.MaxRequestBytes > 4096;
     return known.Usable ? &known : nullptr;
 }
@@ -429,14 +440,12 @@ private:
     void Draw(const THelperWindow& window, const QRect& rect, const QRect& dirty)
     {
         if (dirty.isEmpty()) return;
-        TSharedPixels* shared = SharedBuffer(dirty.size(), FWindow.Host.size());
-        if (!shared && (FBuffer.width() < dirty.width() || FBuffer.height() < dirty.height()))
-            FBuffer = QImage(std::max(FBuffer.width(), dirty.width()), std::max(FBuffer.height(), dirty.height()),
-                             QImage::Format_ARGB32_Premultiplied);
-        QImage& buffer = shared ? shared->Image() : FBuffer;
-        if (buffer.isNull()) return;
+        const size_t capacity = size_t(FWindow.Host.width()) * size_t(FWindow.Host.height());
+        TSharedPixels* shared = SharedBuffer(dirty.size(), capacity);
+        QImage& frame = shared ? shared->Frame(dirty.size()) : UnsharedFrame(dirty.size(), capacity);
+        if (frame.isNull()) return;
         {
-            QPainter painter(&buffer);
+            QPainter painter(&frame);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.fillRect(QRect(QPoint(), dirty.size()), Qt::transparent);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -447,28 +456,43 @@ private:
         }
         const QPoint to = dirty.topLeft() - FWindow.Host.topLeft();
         if (shared) {
-            shared->Put(FWindow.Window, FWindow.Gc, dirty.size(), to);
+            shared->Put(FWindow.Window, FWindow.Gc, to);
             return;
         }
         const uint32_t rowBytes = uint32_t(dirty.width()) * 4;
         const int rowsPerRequest = std::max<int>(1, int((FDisplay.MaxRequestBytes - 64) / rowBytes));
         for (int y = 0; y < dirty.height(); y += rowsPerRequest) {
             const int rows = std::min(rowsPerRequest, dirty.height() - y);
-            // Rows of the buffer are wider than the dirty part: each request takes a packed copy.
-            FPacked.resize(size_t(rows) * dirty.width());
-            for (int r = 0; r < rows; ++r)
-                std::memcpy(FPacked.data() + size_t(r) * dirty.width(), FBuffer.constScanLine(y + r), rowBytes);
             xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FWindow.Window, FWindow.Gc, uint16_t(dirty.width()),
                           uint16_t(rows), int16_t(to.x()), int16_t(to.y() + y), 0, 32, uint32_t(rows) * rowBytes,
-                          reinterpret_cast<const uint8_t*>(FPacked.data()));
+                          frame.constScanLine(y));
         }
     }
 
-    // A shared buffer of at least `size` that the server is done with; null without shared memory, and while the
-    // server has read neither of the last two frames: that frame goes on the connection instead, behind them, so
-    // the tick does not wait for a server that is behind. A new one is made for `capacity`, the window's size, so
-    // that a growing shadow does not make one each frame.
-    TSharedPixels* SharedBuffer(QSize size, QSize capacity)
+    // Without shared memory: a frame of `size`, packed like a shared one, so that its rows go out as they lie;
+    // the memory is kept for `capacity` pixels, the window's, so that a growing shadow does not allocate each frame.
+    QImage& UnsharedFrame(QSize size, size_t capacity)
+    {
+        const size_t pixels = size_t(size.width()) * size_t(size.height());
+        if (FUnshared.size() < pixels) {
+            FUnsharedFrame = QImage();
+            try {
+                FUnshared.resize(std::max(pixels, capacity));
+            } catch (const std::bad_alloc&) {
+                return FUnsharedFrame; // null: this frame is not shown
+            }
+        }
+        if (FUnsharedFrame.size() != size)
+            FUnsharedFrame = QImage(reinterpret_cast<uchar*>(FUnshared.data()), size.width(), size.height(),
+                                    size.width() * 4, QImage::Format_ARGB32_Premultiplied);
+        return FUnsharedFrame;
+    }
+
+    // A shared buffer that holds a frame of `size` and that the server is done with; null without shared memory,
+    // and while the server has read neither of the last two frames: that frame goes on the connection instead,
+    // behind them, so the tick does not wait for a server that is behind. A new one is made for `capacity`
+    // pixels, the window's, so that a growing shadow does not make one each frame.
+    TSharedPixels* SharedBuffer(QSize size, size_t capacity)
     {
         if (!FDisplay.SharedMemory) return nullptr;
         auto& buffers = FWindow.Shared;
@@ -478,9 +502,9 @@ private:
             next = 1 - next;
         }
         std::unique_ptr<TSharedPixels>& buffer = buffers[next];
-        if (!buffer || buffer->Image().width() < size.width() || buffer->Image().height() < size.height()) {
-            const QSize grown = capacity.expandedTo(size).expandedTo(buffer ? buffer->Image().size() : QSize());
-            buffer = TSharedPixels::Make(FConnection, grown);
+        const size_t pixels = size_t(size.width()) * size_t(size.height());
+        if (!buffer || buffer->Capacity() < pixels) {
+            buffer = TSharedPixels::Make(FConnection, std::max({pixels, capacity, buffer ? buffer->Capacity() : 0}));
             if (!buffer) return nullptr;
         }
         FWindow.NextShared = 1 - next;
@@ -492,8 +516,8 @@ private:
     TX11Window FWindow;
     bool FMapped = false;
     QRect FDrawn; // native rectangle of the content last drawn
-    QImage FBuffer; // without shared memory
-    std::vector<uint32_t> FPacked;
+    std::vector<uint32_t> FUnshared; // without shared memory
+    QImage FUnsharedFrame;
 };
 
 } // namespace

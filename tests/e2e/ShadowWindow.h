@@ -1,7 +1,7 @@
 #pragma once
 // A window made as a click shadow makes its own: layered, click-through, top-most, and a top-level window of its
-// own on the X server whether or not a compositor runs; its frames are one colour at one opacity, and another
-// client reads what the server shows of them. Shared by the end-to-end programs that draw one.
+// own on the X server whether or not a compositor runs; its frames are one colour at one opacity, or a pattern,
+// and another client reads what the server shows of them. Shared by the end-to-end programs that draw one.
 
 #include <lustrel/graphics/Gdi.h>
 #include <lustrel/graphics/Surface.h>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace e2e {
 
@@ -49,16 +50,33 @@ public:
     // A frame of `colour` (0xAARRGGBB) over the whole window at `alpha`; false when refused.
     bool Present(uint32_t colour, uint8_t alpha)
     {
-        using namespace lustrel;
         FPixels.Fill(colour);
-        const TPoint origin{0, 0};
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, 0};
-        return UpdateLayeredWindow(FWindow, nullptr, &FPosition, &FSize, &FDc, &origin, 0, &blend, ULW_ALPHA);
+        return Send(alpha);
+    }
+
+    // A frame of `size` at `position`, fully opaque, whose pixel (x, y) is `pattern(x, y)` (0xFFRRGGBB).
+    bool Present(lustrel::TPoint position, lustrel::TSize size, uint32_t (*pattern)(int x, int y))
+    {
+        FPosition = position;
+        FSize = size;
+        FPixels.SetSize(size.cx, size.cy);
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; ++x) FPixels.SetPixel(x, y, pattern(x, y));
+        return Send(255);
     }
 
     // Another client's view of the server: the pixel it shows at the centre of the window. Empty with `value`
     // set, or the reason it shows none.
     std::string Shown(uint32_t& value) const
+    {
+        std::vector<uint32_t> pixels;
+        const std::string missing = Shown(pixels, true);
+        if (missing.empty()) value = pixels.front();
+        return missing;
+    }
+
+    // The same for every pixel of the last frame, row by row.
+    std::string Shown(std::vector<uint32_t>& pixels, bool centreOnly = false) const
     {
         int screen = 0;
         xcb_connection_t* other = xcb_connect(nullptr, &screen);
@@ -66,13 +84,21 @@ public:
         if (!xcb_connection_has_error(other)) {
             xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(other));
             for (; screens.rem && screen > 0; --screen) xcb_screen_next(&screens);
-            if (screens.rem) missing = Shown(other, screens.data->root, value);
+            if (screens.rem) missing = Shown(other, screens.data->root, pixels, centreOnly);
         }
         xcb_disconnect(other);
         return missing;
     }
 
 private:
+    bool Send(uint8_t alpha)
+    {
+        using namespace lustrel;
+        const TPoint origin{0, 0};
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, 0};
+        return UpdateLayeredWindow(FWindow, nullptr, &FPosition, &FSize, &FDc, &origin, 0, &blend, ULW_ALPHA);
+    }
+
     template <typename T> using TReply = std::unique_ptr<T, decltype(&std::free)>;
 
     // The window titled `title`, anywhere in the tree under `window`; none when there is none.
@@ -93,7 +119,7 @@ private:
         return XCB_WINDOW_NONE;
     }
 
-    std::string Shown(xcb_connection_t* c, xcb_window_t root, uint32_t& value) const
+    std::string Shown(xcb_connection_t* c, xcb_window_t root, std::vector<uint32_t>& pixels, bool centreOnly) const
     {
         const xcb_window_t window = Find(c, root, FTitle);
         if (!window) return "no window titled \"" + FTitle + "\"";
@@ -104,13 +130,20 @@ private:
             xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr),
             &std::free);
         if (!at) return "the window has no place";
-        const int x = FPosition.X + FSize.cx / 2 - at->dst_x, y = FPosition.Y + FSize.cy / 2 - at->dst_y;
-        TReply<xcb_get_image_reply_t> pixel(
-            xcb_get_image_reply(
-                c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y), 1, 1, ~0u), nullptr),
+        const int width = centreOnly ? 1 : FSize.cx, height = centreOnly ? 1 : FSize.cy;
+        const int x = FPosition.X + (centreOnly ? FSize.cx / 2 : 0) - at->dst_x;
+        const int y = FPosition.Y + (centreOnly ? FSize.cy / 2 : 0) - at->dst_y;
+        TReply<xcb_get_image_reply_t> image(
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y),
+                                              uint16_t(width), uint16_t(height), ~0u),
+                                nullptr),
             &std::free);
-        if (!pixel || xcb_get_image_data_length(pixel.get()) < 4) return "the window's pixels cannot be read";
-        std::memcpy(&value, xcb_get_image_data(pixel.get()), 4);
+        const size_t count = size_t(width) * size_t(height);
+        if (!image || size_t(xcb_get_image_data_length(image.get())) < count * 4)
+            return "the window's pixels cannot be read";
+        pixels.resize(count);
+        std::memcpy(pixels.data(), xcb_get_image_data(image.get()), count * 4);
         return "";
     }
 
