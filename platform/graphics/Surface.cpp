@@ -8,6 +8,9 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -153,7 +156,23 @@ TPixelPool& Pool()
 
 } // namespace
 
-TPixels AllocatePixels(size_t count)
+void MapForWriting(void* address, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (!bytes) return;
+    // Every page the bytes touch: the system takes whole pages, and mapping one changes none of its contents.
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(address) + bytes;
+    // A hint: where it fails, the pages are mapped as they are first written.
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)address;
+    (void)bytes;
+#endif
+}
+
+TPixels AllocatePixels(size_t count, size_t used)
 {
     if (count >= kPooledMinimum) {
         TPixelPool& pool = Pool();
@@ -170,7 +189,9 @@ TPixels AllocatePixels(size_t count)
             return pixels;
         }
     }
-    return TPixels(new uint32_t[count], TPixelsDeleter{count});
+    TPixels pixels(new uint32_t[count], TPixelsDeleter{count});
+    MapForWriting(pixels.get(), std::min(used, count) * sizeof(uint32_t));
+    return pixels;
 }
 
 void TPixelsDeleter::operator()(uint32_t* pixels) const
@@ -278,7 +299,10 @@ void TSurface::Resize(int width, int height, uint32_t fill)
     } else {
         // A surface that grows once may grow again (a shadow grows every tick): give it room.
         TPixels pixels;
-        if (area) pixels = AllocatePixels(static_cast<size_t>(std::min(capacity && area > capacity ? area * 2 : area, MaxArea)));
+        if (area)
+            pixels = AllocatePixels(
+                static_cast<size_t>(std::min(capacity && area > capacity ? area * 2 : area, MaxArea)),
+                static_cast<size_t>(area));
         for (int y = 0; y < height; ++y) {
             uint32_t* row = pixels.get() + static_cast<ptrdiff_t>(y) * width;
             const int kept = y < keepHeight ? keepWidth : 0;

@@ -300,7 +300,8 @@ bool UpdateLayeredWindow(HWND window, HDC, const TPoint* position, const TSize* 
         TPixels grown;
         if (area > held) {
             try {
-                grown = AllocatePixels(static_cast<size_t>(std::min(area * (held ? 2 : 4), TSurface::MaxArea)));
+                grown = AllocatePixels(static_cast<size_t>(std::min(area * (held ? 2 : 4), TSurface::MaxArea)),
+                                       static_cast<size_t>(area));
             } catch (const std::bad_alloc&) {
                 return false;
             }

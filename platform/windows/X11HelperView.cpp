@@ -108,6 +108,11 @@ public:
     // The frame of `size` over the memory, which must hold it; its pixels are what the last frame left there.
     QImage& Frame(QSize size)
     {
+        const size_t pixels = size_t(size.width()) * size_t(size.height());
+        if (pixels > FMapped) {
+            MapForWriting(static_cast<uint32_t*>(FAddress) + FMapped, (pixels - FMapped) * 4);
+            FMapped = pixels;
+        }
         if (FImage.size() != size)
             FImage = QImage(static_cast<uchar*>(FAddress), size.width(), size.height(), size.width() * 4,
                             QImage::Format_ARGB32_Premultiplied);
@@ -147,6 +152,7 @@ private:
     const xcb_shm_seg_t FSegment;
     void* const FAddress;
     const size_t FCapacity; // pixels
+    size_t FMapped = 0; // pixels from the start that a frame has covered
     QImage FImage; // the last frame
     std::optional<unsigned> FMarker; // sequence number of a request sent after the last put
 };

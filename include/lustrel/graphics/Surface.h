@@ -15,8 +15,13 @@ struct TPixelsDeleter {
     void operator()(uint32_t* pixels) const;
 };
 using TPixels = std::unique_ptr<uint32_t[], TPixelsDeleter>;
-// At least `count` pixels, uninitialised; the deleter knows how many. Throws std::bad_alloc.
-TPixels AllocatePixels(size_t count);
+// At least `count` pixels, uninitialised; the deleter knows how many. The first `used` of them are about to be
+// written: fresh memory for them is mapped in one go. Throws std::bad_alloc.
+TPixels AllocatePixels(size_t count, size_t used = 0);
+// Maps the memory of `bytes` from `address` for writing in one go where the system can, rather than a page at
+// a time as it is first written: a fault per page is costly, above all on a virtual machine. Memory already
+// mapped stays as it is; the contents never change.
+void MapForWriting(void* address, size_t bytes);
 
 class TSurface {
 public:
