@@ -1,6 +1,6 @@
 // A helper window shows each frame's pixels where they belong, whatever the frame's shape: frames of other widths
 // and heights in turn (narrower and wider, inside the window and past it) are read back whole by another client
-// and must match pixel for pixel. tests/e2e/frame_layout_e2e.sh runs it on a private X server, with and without
+// and must match pixel for pixel. tests/e2e/x_program_e2e.sh runs it on a private X server, with and without
 // shared memory. Exit code 0 when every frame matched; the first difference goes to standard error.
 
 #include "ShadowWindow.h"

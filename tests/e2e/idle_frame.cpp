@@ -1,6 +1,6 @@
 // A helper window's frame reaches the X server while the application does nothing else: no repaint, no input,
 // no event from the server. Its requests must go out when the event loop next waits, not only along with Qt's own
-// traffic, or a shadow whose form is still would stand frozen. tests/e2e/idle_frame_e2e.sh runs it on a private
+// traffic, or a shadow whose form is still would stand frozen. tests/e2e/x_program_e2e.sh runs it on a private
 // X server. Exit code 0 when another client sees the window mapped and showing the later frame; the failure goes
 // to standard error.
 
