@@ -1,5 +1,6 @@
 #include "HelperWindows_p.h"
 
+#include <lustrel/graphics/Surface.h>
 #include <lustrel/windows/Display.h>
 
 #if QT_CONFIG(xcb)
@@ -480,16 +481,16 @@ private:
     QImage& UnsharedFrame(QSize size, size_t capacity)
     {
         const size_t pixels = size_t(size.width()) * size_t(size.height());
-        if (FUnshared.size() < pixels) {
+        if (FUnshared.get_deleter().Capacity < pixels) {
             FUnsharedFrame = QImage();
             try {
-                FUnshared.resize(std::max(pixels, capacity));
+                FUnshared = AllocatePixels(std::max(pixels, capacity), pixels);
             } catch (const std::bad_alloc&) {
                 return FUnsharedFrame; // null: this frame is not shown
             }
         }
         if (FUnsharedFrame.size() != size)
-            FUnsharedFrame = QImage(reinterpret_cast<uchar*>(FUnshared.data()), size.width(), size.height(),
+            FUnsharedFrame = QImage(reinterpret_cast<uchar*>(FUnshared.get()), size.width(), size.height(),
                                     size.width() * 4, QImage::Format_ARGB32_Premultiplied);
         return FUnsharedFrame;
     }
@@ -522,7 +523,7 @@ private:
     TX11Window FWindow;
     bool FMapped = false;
     QRect FDrawn; // native rectangle of the content last drawn
-    std::vector<uint32_t> FUnshared; // without shared memory
+    TPixels FUnshared; // without shared memory
     QImage FUnsharedFrame;
 };
 
