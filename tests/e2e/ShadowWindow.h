@@ -70,13 +70,16 @@ public:
     std::string Shown(uint32_t& value) const
     {
         std::vector<uint32_t> pixels;
-        const std::string missing = Shown(pixels, true);
+        const std::string missing = Read(pixels, true);
         if (missing.empty()) value = pixels.front();
         return missing;
     }
 
     // The same for every pixel of the last frame, row by row.
-    std::string Shown(std::vector<uint32_t>& pixels, bool centreOnly = false) const
+    std::string Shown(std::vector<uint32_t>& pixels) const { return Read(pixels, false); }
+
+private:
+    std::string Read(std::vector<uint32_t>& pixels, bool centreOnly) const
     {
         int screen = 0;
         xcb_connection_t* other = xcb_connect(nullptr, &screen);
@@ -84,13 +87,12 @@ public:
         if (!xcb_connection_has_error(other)) {
             xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(other));
             for (; screens.rem && screen > 0; --screen) xcb_screen_next(&screens);
-            if (screens.rem) missing = Shown(other, screens.data->root, pixels, centreOnly);
+            if (screens.rem) missing = Read(other, screens.data->root, pixels, centreOnly);
         }
         xcb_disconnect(other);
         return missing;
     }
 
-private:
     bool Send(uint8_t alpha)
     {
         using namespace lustrel;
@@ -119,7 +121,7 @@ private:
         return XCB_WINDOW_NONE;
     }
 
-    std::string Shown(xcb_connection_t* c, xcb_window_t root, std::vector<uint32_t>& pixels, bool centreOnly) const
+    std::string Read(xcb_connection_t* c, xcb_window_t root, std::vector<uint32_t>& pixels, bool centreOnly) const
     {
         const xcb_window_t window = Find(c, root, FTitle);
         if (!window) return "no window titled \"" + FTitle + "\"";
