@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -196,6 +197,9 @@ struct TX11Window {
     }
 };
 
+// How soon a frame held back for a server that is behind is tried again: within the beat of an animation.
+constexpr int kRetryMs = 3;
+
 // Spare windows kept at most: what a form full of buttons shows at once; and the shared pixels kept with them.
 constexpr size_t kSpareWindows = 64;
 constexpr size_t kSpareSharedBytes = size_t(32) << 20;
@@ -330,7 +334,13 @@ QRect HostAround(const QRect& rect, const QScreen* screen)
 class TX11View final : public THelperView {
 public:
     // Keeps its own copy of what it needs: the shared one is learnt again when the display changes.
-    explicit TX11View(const TX11Setup& display) : FDisplay(display), FConnection(display.Connection) {}
+    explicit TX11View(const TX11Setup& display) : FDisplay(display), FConnection(display.Connection)
+    {
+        FRetry.setSingleShot(true);
+        QObject::connect(&FRetry, &QTimer::timeout, [this] {
+            if (FPending) Present(*FPending);
+        });
+    }
 
     ~TX11View() override
     {
@@ -355,6 +365,7 @@ public:
         if (!screen) screen = QGuiApplication::primaryScreen();
         const QRect rect = NativeRect(logical, screen);
         const QRect visible = rect & NativeScreenArea(screen);
+        FPending = nullptr;
         if (!window.Shown || window.Content.isNull() || visible.isEmpty()) {
             if (FMapped) xcb_unmap_window(FConnection, FWindow.Window);
             FMapped = false;
@@ -384,12 +395,21 @@ public:
             xcb_map_window(FConnection, FWindow.Window);
             FMapped = true;
             dirty = rect;
+            FDrawn = QRect();
         } else if (moved) {
             xcb_clear_area(FConnection, 0, FWindow.Window, 0, 0, 0, 0);
             dirty = rect;
+            FDrawn = QRect();
         }
-        FDrawn = rect;
-        Draw(window, rect, dirty & host);
+        if (Draw(window, rect, dirty & host)) {
+            FDrawn = rect;
+        } else {
+            // The server has not read the last two frames yet: it is behind, and another frame, on the
+            // connection, would only fill it until the application waits too. This one is drawn once a buffer
+            // is free, or a later one instead; until then the window keeps what it showed.
+            FPending = &window;
+            FRetry.start(kRetryMs);
+        }
         FlushSoon();
     }
 
@@ -442,15 +462,16 @@ private:
     }
 
     // Puts the pixels of `dirty` (native, inside the window): the content at `rect` with the window's opacity
-    // over transparency; through shared memory where the server has it and keeps up, else in requests the server
-    // accepts.
-    void Draw(const THelperWindow& window, const QRect& rect, const QRect& dirty)
+    // over transparency; through shared memory where the server has it, else in requests the server accepts.
+    // False, with nothing put, while the server has read neither of the window's shared buffers.
+    bool Draw(const THelperWindow& window, const QRect& rect, const QRect& dirty)
     {
-        if (dirty.isEmpty()) return;
+        if (dirty.isEmpty()) return true;
         const size_t capacity = size_t(FWindow.Host.width()) * size_t(FWindow.Host.height());
+        if (FDisplay.SharedMemory && BothBusy()) return false;
         TSharedPixels* shared = SharedBuffer(dirty.size(), capacity);
         QImage& frame = shared ? shared->Frame(dirty.size()) : UnsharedFrame(dirty.size(), capacity);
-        if (frame.isNull()) return;
+        if (frame.isNull()) return true; // no memory for it: this frame is not shown
         {
             QPainter painter(&frame);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -464,7 +485,7 @@ private:
         const QPoint to = dirty.topLeft() - FWindow.Host.topLeft();
         if (shared) {
             shared->Put(FWindow.Window, FWindow.Gc, to);
-            return;
+            return true;
         }
         const uint32_t rowBytes = uint32_t(dirty.width()) * 4;
         const int rowsPerRequest = std::max<int>(1, int((FDisplay.MaxRequestBytes - 64) / rowBytes));
@@ -474,6 +495,7 @@ private:
                           uint16_t(rows), int16_t(to.x()), int16_t(to.y() + y), 0, 32, uint32_t(rows) * rowBytes,
                           frame.constScanLine(y));
         }
+        return true;
     }
 
     // Without shared memory: a frame of `size`, packed like a shared one, so that its rows go out as they lie;
@@ -495,19 +517,22 @@ private:
         return FUnsharedFrame;
     }
 
-    // A shared buffer that holds a frame of `size` and that the server is done with; null without shared memory,
-    // and while the server has read neither of the last two frames: that frame goes on the connection instead,
-    // behind them, so the tick does not wait for a server that is behind. A new one is made for `capacity`
-    // pixels, the window's, so that a growing shadow does not make one each frame.
+    // Whether the server may not have read either of the window's shared buffers since their last frames.
+    bool BothBusy()
+    {
+        const auto& buffers = FWindow.Shared;
+        return buffers[0] && buffers[1] && buffers[0]->Busy() && buffers[1]->Busy();
+    }
+
+    // A shared buffer that holds a frame of `size` and that the server is done with, where one is (BothBusy);
+    // null without shared memory, or when none can be made. A new one is made for `capacity` pixels, the
+    // window's, so that a growing shadow does not make one each frame.
     TSharedPixels* SharedBuffer(QSize size, size_t capacity)
     {
         if (!FDisplay.SharedMemory) return nullptr;
         auto& buffers = FWindow.Shared;
         size_t next = FWindow.NextShared;
-        if (buffers[next] && buffers[next]->Busy()) {
-            if (buffers[1 - next] && buffers[1 - next]->Busy()) return nullptr;
-            next = 1 - next;
-        }
+        if (buffers[next] && buffers[next]->Busy()) next = 1 - next;
         std::unique_ptr<TSharedPixels>& buffer = buffers[next];
         const size_t pixels = size_t(size.width()) * size_t(size.height());
         if (!buffer || buffer->Capacity() < pixels) {
@@ -522,6 +547,8 @@ private:
     xcb_connection_t* const FConnection;
     TX11Window FWindow;
     bool FMapped = false;
+    const THelperWindow* FPending = nullptr; // its last frame is still to be drawn (it owns this view)
+    QTimer FRetry;
     QRect FDrawn; // native rectangle of the content last drawn
     TPixels FUnshared; // without shared memory
     QImage FUnsharedFrame;

@@ -1,10 +1,10 @@
 // An application drawing while its X server reads nothing for a while, as a server busy compositing does: neither
 // a shadow's frames nor a burst of repainted pixels may hold the application up, or every animation stalls with
 // the server. Run by tests/e2e/stalled_server_e2e.sh, which stops the server between "ready" and "go" on standard
-// input and lets it go on after "written" (or a time-out) and before "end". Prints "presented" once five frames of
-// a helper window went out, then "written" once 1 MiB of pixels did (or "written: ..." with why they were not
-// tried). Exit code 0 when, with the server running again, another client sees the last frame; a failure goes to
-// standard error.
+// input and lets it go on after "written" (or a time-out) and before "end". Prints "presented" once twenty frames
+// of a helper window were presented, then "written" once 1 MiB of pixels went out (or "written: ..." with why
+// they were not tried). Exit code 0 when, with the server running again, another client sees the last frame; a
+// failure goes to standard error.
 
 #include "ShadowWindow.h"
 
@@ -33,7 +33,7 @@ namespace {
 constexpr int kBytes = 1 << 20;
 constexpr int kSide = 256, kRowsPerRequest = 64; // 64 KiB requests, below the core protocol's limit
 constexpr TPoint kPosition{100, 80};
-constexpr TSize kSize{60, 40};
+constexpr TSize kSize{400, 300}; // a frame's pixels are 480,000 bytes: four frames fill what the connection takes
 
 bool Expect(const std::string& word)
 {
@@ -93,9 +93,10 @@ int main(int argc, char** argv)
     Say("ready");
     if (!Expect("go")) return 1;
 
-    // More frames than a window has shared buffers: those past them go on the connection, each a little fainter.
-    constexpr int kFrames = 5;
-    const auto alpha = [](int frame) { return uint8_t(200 - 20 * frame); };
+    // Many more frames than a window has shared buffers, each a little fainter: those the server cannot take yet
+    // are held back, not sent on the connection until it is full and the application waits for the server.
+    constexpr int kFrames = 20;
+    const auto alpha = [](int frame) { return uint8_t(200 - 4 * frame); };
     for (int frame = 0; frame < kFrames; ++frame)
         if (!window.Present(0xFF336699u, alpha(frame))) return Fail("a frame was refused");
     xcb_flush(c);
@@ -120,7 +121,10 @@ int main(int argc, char** argv)
     xcb_free_pixmap(c, pixmap);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // the server has done it all
     if (xcb_connection_has_error(c)) return Fail("the connection broke");
-    // The frames that went on the connection came in order, after those in shared memory: the last one shows.
+    // The frame held back goes out once the server has read the earlier ones, while the event loop runs.
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     uint32_t shown = 0;
     if (const std::string missing = window.Shown(shown); !missing.empty()) return Fail(missing.c_str());
     const int shownAlpha = int(shown >> 24), lastAlpha = alpha(kFrames - 1);

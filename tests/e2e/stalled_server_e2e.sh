@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# An application draws while its X server has stopped reading (tests/e2e/stalled_server.cpp): five frames of a
-# shadow's window, then 1 MiB of pixels, must each go out within a few seconds, not wait for the server; once it
-# runs again, the window shows the last frame.
+# An application draws while its X server has stopped reading (tests/e2e/stalled_server.cpp): twenty large frames
+# of a shadow's window must be presented, and then 1 MiB of pixels go out, within a few seconds each, not wait for
+# the server; once it runs again, the window shows the last frame.
 #   stalled_server_e2e.sh path/to/lustrel_stalled_server
 set -uo pipefail
 program=${1:?usage: stalled_server_e2e.sh path/to/lustrel_stalled_server}
@@ -33,4 +33,4 @@ status=$?
 [ "${written%%:*}" = written ] ||
     { echo "FAIL: 10 s after the server stopped reading, the 1 MiB of pixels was not yet written"; exit 1; }
 [ "$status" = 0 ] || { echo "FAIL: the program ended with $status"; exit 1; }
-echo "PASS: while the server read nothing, the shadow's frames went out, the last one shown; $written"
+echo "PASS: while the server read nothing, the shadow's frames were presented, the last one shown; $written"
