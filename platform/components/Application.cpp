@@ -63,6 +63,7 @@ void TApplication::Initialize()
 {
     if (!QCoreApplication::instance()) FQtApplication = std::make_unique<QApplication>(*FArgc, FArgv);
     EnlargeDisplayBuffer();
+    PaceRepaintsToDisplay();
     SetExceptionHandler([this](const std::exception& error) { ShowException(error); });
     if (const auto data = FindResource("MAINICON")) {
         // The library's own decoder: Qt's would load image plugins and build colour tables at every start.

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <linux/sockios.h> // SIOCOUTQ
+#include <sys/ioctl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
@@ -604,6 +606,36 @@ int SendBuffer(int fd)
 
 } // namespace
 
+// Holds back update requests (Qt's repaint of a top-level window) while the connection holds more than half of
+// what it takes before writing waits for the server.
+class TRepaintPacer final : public QObject {
+public:
+    explicit TRepaintPacer(xcb_connection_t* connection) : FConnection(connection) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType() || !Behind()) return false;
+        // Qt sends no other request for the window until this one is handled: it is sent again later.
+        QTimer::singleShot(kRetryMs, watched, [watched] {
+            QCoreApplication::postEvent(watched, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        });
+        return true;
+    }
+
+private:
+    bool Behind() const
+    {
+        if (!Live(FConnection)) return false;
+        const int fd = xcb_get_file_descriptor(FConnection);
+        int queued = 0;
+        // A connection whose server reads nothing takes about a quarter of its send buffer (see above).
+        return ioctl(fd, SIOCOUTQ, &queued) == 0 && queued > SendBuffer(fd) / 8;
+    }
+
+    xcb_connection_t* const FConnection;
+};
+
 int EnlargeDisplayBuffer()
 {
     xcb_connection_t* connection = QtConnection();
@@ -618,6 +650,17 @@ int EnlargeDisplayBuffer()
         setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &half, sizeof half);
     }
     return SendBuffer(fd);
+}
+
+void PaceRepaintsToDisplay()
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!Live(connection)) return;
+    static QPointer<TRepaintPacer> pacer;
+    if (pacer) return;
+    pacer = new TRepaintPacer(connection);
+    pacer->setParent(qApp); // goes with the application, and the connection with it
+    qApp->installEventFilter(pacer);
 }
 
 void ForgetX11Display()
@@ -641,6 +684,7 @@ std::unique_ptr<THelperView> MakeX11View() { return nullptr; }
 bool X11CompositorRunning() { return false; }
 void ForgetX11Display() {}
 int EnlargeDisplayBuffer() { return 0; }
+void PaceRepaintsToDisplay() {}
 } // namespace lustrel
 
 #endif

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An application draws while its X server has stopped reading (tests/e2e/stalled_server.cpp): twenty large frames
-# of a shadow's window must be presented, and then 1 MiB of pixels go out, within a few seconds each, not wait for
-# the server; once it runs again, the window shows the last frame.
+# of a shadow's window must be presented, a large window repaint every 10 ms for a second, and then 1 MiB of pixels
+# go out, each within a few seconds, not wait for the server; once it runs again, both windows show their last
+# frames.
 #   stalled_server_e2e.sh path/to/lustrel_stalled_server
 set -uo pipefail
 program=${1:?usage: stalled_server_e2e.sh path/to/lustrel_stalled_server}
@@ -22,8 +23,8 @@ if [ "$line" != ready ]; then
 fi
 kill -STOP "$xvfb"
 echo go >&"$to"
-presented="" written=""
-read -r -t 10 presented <&"$from" && read -r -t 10 written <&"$from"
+presented="" repainted="" written=""
+read -r -t 10 presented <&"$from" && read -r -t 10 written <&"$from" && read -r -t 10 repainted <&"$from"
 kill -CONT "$xvfb"
 echo end >&"$to"
 wait "$app_PID"
@@ -32,5 +33,8 @@ status=$?
     { echo "FAIL: 10 s after the server stopped reading, the shadow's frames were not yet presented"; exit 1; }
 [ "${written%%:*}" = written ] ||
     { echo "FAIL: 10 s after the server stopped reading, the 1 MiB of pixels was not yet written"; exit 1; }
+[ "${repainted%%:*}" = repainted ] ||
+    { echo "FAIL: 10 s after the pixels were written, a second of repaints of a large window was not over"; exit 1; }
 [ "$status" = 0 ] || { echo "FAIL: the program ended with $status"; exit 1; }
-echo "PASS: while the server read nothing, the shadow's frames were presented, the last one shown; $written"
+echo "PASS: while the server read nothing, the shadow's frames were presented and a window repainted, the last" \
+    "of each shown; $written; $repainted"

@@ -10,4 +10,11 @@ namespace lustrel {
 // TApplication::Initialize calls it; an application that makes its own QApplication may call it once after.
 int EnlargeDisplayBuffer();
 
+// From now on, holds back the repaint of a window while the X server is behind reading the connection, and tries
+// again a few milliseconds later: the repaint would only add its pixels to a connection already filling, until the
+// write holds up the application. Qt meanwhile collects what needs repainting, so the next repaint shows the
+// latest; a window whose server keeps up repaints as before. Does nothing without an X connection.
+// TApplication::Initialize calls it; an application that makes its own QApplication may call it once after.
+void PaceRepaintsToDisplay();
+
 } // namespace lustrel
