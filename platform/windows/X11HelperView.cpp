@@ -69,10 +69,20 @@ void FlushSoon()
     pending = true;
 }
 
+// `frame` made the image of `size` over `pixels`, in rows of its own width, unless it is already: a frame packed
+// this way touches no more pages than its pixels fill, and its rows go to the server as they lie.
+QImage& PackedFrame(QImage& frame, void* pixels, QSize size)
+{
+    if (frame.size() != size || frame.constBits() != pixels)
+        frame = QImage(static_cast<uchar*>(pixels), size.width(), size.height(), size.width() * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+    return frame;
+}
+
 // Pixels the server reads from memory shared with it: a frame costs one short request instead of all its
 // pixels on the connection, which a server busy with a compositor takes in slowly while the application waits.
-// Each frame lies packed at the start, rows of its own width, so that a frame touches no more pages than its
-// pixels fill: fresh pages cost a fault each, and fifty shadows starting at once fault in thousands.
+// Each frame lies packed at the start (PackedFrame): fresh pages cost a fault each, and fifty shadows starting at
+// once fault in thousands.
 class TSharedPixels {
 public:
     // Room for `pixels` pixels. Null when the memory cannot be had; with `checked`, also when the server cannot
@@ -113,14 +123,11 @@ public:
     QImage& Frame(QSize size)
     {
         const size_t pixels = size_t(size.width()) * size_t(size.height());
-        if (pixels > FMapped) {
-            MapForWriting(static_cast<uint32_t*>(FAddress) + FMapped, (pixels - FMapped) * 4);
-            FMapped = pixels;
+        if (pixels > FPrepared) {
+            MapForWriting(static_cast<uint32_t*>(FAddress) + FPrepared, (pixels - FPrepared) * 4);
+            FPrepared = pixels;
         }
-        if (FImage.size() != size)
-            FImage = QImage(static_cast<uchar*>(FAddress), size.width(), size.height(), size.width() * 4,
-                            QImage::Format_ARGB32_Premultiplied);
-        return FImage;
+        return PackedFrame(FImage, FAddress, size);
     }
 
     // Whether the server may not have read the last frame put from here yet; never waits.
@@ -156,7 +163,7 @@ private:
     const xcb_shm_seg_t FSegment;
     void* const FAddress;
     const size_t FCapacity; // pixels
-    size_t FMapped = 0; // pixels from the start that a frame has covered
+    size_t FPrepared = 0; // pixels from the start that a frame has covered, and so are mapped
     QImage FImage; // the last frame
     std::optional<unsigned> FMarker; // sequence number of a request sent after the last put
 };
@@ -377,7 +384,6 @@ public:
         }
         // Taken only with something to show, so that a spare placed around the first frame can be found.
         if (!FWindow.Window) Acquire(window.Title, HostAround(rect, screen));
-        QRect dirty = FDrawn | rect;
         QRect& host = FWindow.Host;
         const bool moved = !host.contains(visible);
         if (moved) {
@@ -396,14 +402,12 @@ public:
             xcb_configure_window(FConnection, FWindow.Window, XCB_CONFIG_WINDOW_STACK_MODE, above);
             xcb_map_window(FConnection, FWindow.Window);
             FMapped = true;
-            dirty = rect;
             FDrawn = QRect();
         } else if (moved) {
             xcb_clear_area(FConnection, 0, FWindow.Window, 0, 0, 0, 0);
-            dirty = rect;
             FDrawn = QRect();
         }
-        if (Draw(window, rect, dirty & host)) {
+        if (Draw(window, rect, (FDrawn | rect) & host)) {
             FDrawn = rect;
         } else {
             // The server has not read the last two frames yet: it is behind, and another frame, on the
@@ -469,8 +473,8 @@ private:
     bool Draw(const THelperWindow& window, const QRect& rect, const QRect& dirty)
     {
         if (dirty.isEmpty()) return true;
+        if (BothBusy()) return false;
         const size_t capacity = size_t(FWindow.Host.width()) * size_t(FWindow.Host.height());
-        if (FDisplay.SharedMemory && BothBusy()) return false;
         TSharedPixels* shared = SharedBuffer(dirty.size(), capacity);
         QImage& frame = shared ? shared->Frame(dirty.size()) : UnsharedFrame(dirty.size(), capacity);
         if (frame.isNull()) return true; // no memory for it: this frame is not shown
@@ -500,23 +504,19 @@ private:
         return true;
     }
 
-    // Without shared memory: a frame of `size`, packed like a shared one, so that its rows go out as they lie;
-    // the memory is kept for `capacity` pixels, the window's, so that a growing shadow does not allocate each frame.
+    // Without shared memory: a frame of `size`, packed like a shared one; the memory is kept for `capacity` pixels, the window's, so that a growing shadow does not allocate each frame.
     QImage& UnsharedFrame(QSize size, size_t capacity)
     {
         const size_t pixels = size_t(size.width()) * size_t(size.height());
         if (FUnshared.get_deleter().Capacity < pixels) {
-            FUnsharedFrame = QImage();
             try {
                 FUnshared = AllocatePixels(std::max(pixels, capacity), pixels);
             } catch (const std::bad_alloc&) {
-                return FUnsharedFrame; // null: this frame is not shown
+                FUnsharedFrame = QImage(); // larger than the memory held: this frame is not shown
+                return FUnsharedFrame;
             }
         }
-        if (FUnsharedFrame.size() != size)
-            FUnsharedFrame = QImage(reinterpret_cast<uchar*>(FUnshared.get()), size.width(), size.height(),
-                                    size.width() * 4, QImage::Format_ARGB32_Premultiplied);
-        return FUnsharedFrame;
+        return PackedFrame(FUnsharedFrame, FUnshared.get(), size);
     }
 
     // Whether the server may not have read either of the window's shared buffers since their last frames.
@@ -629,8 +629,10 @@ private:
         if (!Live(FConnection)) return false;
         const int fd = xcb_get_file_descriptor(FConnection);
         int queued = 0;
+        // Mostly nothing is queued, and the repaint needs no second question.
+        if (ioctl(fd, SIOCOUTQ, &queued) != 0 || queued == 0) return false;
         // A connection whose server reads nothing takes about a quarter of its send buffer (see above).
-        return ioctl(fd, SIOCOUTQ, &queued) == 0 && queued > SendBuffer(fd) / 8;
+        return queued > SendBuffer(fd) / 8;
     }
 
     xcb_connection_t* const FConnection;

@@ -19,6 +19,24 @@
 
 namespace e2e {
 
+// The `width` × `height` pixels at (x, y) of `window`, row by row, as the server on `c` holds them; false when it
+// gives none.
+inline bool ReadPixels(xcb_connection_t* c, xcb_window_t window, int x, int y, int width, int height,
+                       std::vector<uint32_t>& pixels)
+{
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y),
+                                          uint16_t(width), uint16_t(height), ~0u),
+                            nullptr),
+        &std::free);
+    const size_t count = size_t(width) * size_t(height);
+    if (!image || size_t(xcb_get_image_data_length(image.get())) < count * 4) return false;
+    pixels.resize(count);
+    std::memcpy(pixels.data(), xcb_get_image_data(image.get()), count * 4);
+    return true;
+}
+
 class TShadowWindow {
 public:
     // Hidden until Show; Window() is null when none can be made.
@@ -135,18 +153,7 @@ private:
         const int width = centreOnly ? 1 : FSize.cx, height = centreOnly ? 1 : FSize.cy;
         const int x = FPosition.X + (centreOnly ? FSize.cx / 2 : 0) - at->dst_x;
         const int y = FPosition.Y + (centreOnly ? FSize.cy / 2 : 0) - at->dst_y;
-        TReply<xcb_get_image_reply_t> image(
-            xcb_get_image_reply(c,
-                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y),
-                                              uint16_t(width), uint16_t(height), ~0u),
-                                nullptr),
-            &std::free);
-        const size_t count = size_t(width) * size_t(height);
-        if (!image || size_t(xcb_get_image_data_length(image.get())) < count * 4)
-            return "the window's pixels cannot be read";
-        pixels.resize(count);
-        std::memcpy(pixels.data(), xcb_get_image_data(image.get()), count * 4);
-        return "";
+        return ReadPixels(c, window, x, y, width, height, pixels) ? "" : "the window's pixels cannot be read";
     }
 
     std::string FTitle;

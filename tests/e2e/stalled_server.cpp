@@ -23,7 +23,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -180,16 +179,10 @@ int main(int argc, char** argv)
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    const auto centre = [c](xcb_window_t w, int x, int y) {
-        uint32_t value = 0;
-        xcb_get_image_reply_t* image =
-            xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, int16_t(x), int16_t(y), 1, 1, ~0u),
-                                nullptr);
-        if (image && xcb_get_image_data_length(image) >= 4) std::memcpy(&value, xcb_get_image_data(image), 4);
-        std::free(image);
-        return value;
-    };
-    const uint32_t painted = centre(xcb_window_t(repainted.winId()), 320, 240) | 0xFF000000u;
+    std::vector<uint32_t> centre;
+    if (!e2e::ReadPixels(c, xcb_window_t(repainted.winId()), 320, 240, 1, 1, centre))
+        return Fail("the large window's pixels cannot be read");
+    const uint32_t painted = centre.front() | 0xFF000000u; // the window has no alpha of its own
     if (painted != repainted.Colour()) {
         std::fprintf(stderr, "FAIL: the large window shows %08X, not its last repaint's %08X\n", painted,
                      repainted.Colour());
