@@ -1,9 +1,5 @@
 #include <lustrel/Lustrel.h>
 
-#include <lustrel/windows/Motion.h>
-
-#include <algorithm>
-
 namespace lustrel {
 
 namespace {
@@ -18,42 +14,15 @@ bool IsClickKey(uint16_t key)
 
 } // namespace
 
-TColor BlendColor(TColor color, TColor target, int32_t weight)
-{
-    TColor result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int64_t a = (color >> shift) & 0xFF;
-        const int64_t b = (target >> shift) & 0xFF;
-        const int64_t q = (b - a) * weight / 255; // C++ division truncates toward zero
-        result |= static_cast<TColor>((a + q) & 0xFF) << shift;
-    }
-    return result;
-}
-
-TColor LightenColor(TColor color, int32_t increment)
-{
-    TColor result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int64_t v = ((color >> shift) & 0xFF) + int64_t{increment};
-        result |= static_cast<TColor>(std::clamp<int64_t>(v, 0, 255)) << shift;
-    }
-    return result;
-}
-
 // Construction and destruction ------------------------------------------------------------------------------
 
-TLustrel::TLustrel(TComponent* AOwner) : TCustomControl(AOwner)
-{
-    FHoverTimer->SetEnabled(false);
-    FShadowTimer->SetEnabled(false);
-    FNormalGradient->SetOnChange([this](TObject* Sender) { OnChangeGradient(Sender); });
-}
+TLustrel::TLustrel(TComponent* AOwner) : TCustomControl(AOwner) {}
 
 TLustrel::~TLustrel()
 {
     *FAlive = false;
-    if (FHoverTimer->Enabled()) StopHover();
-    if (FShadowTimer->Enabled()) StopShadow(false);
+    if (FCore.Fading()) FCore.StopHover();
+    if (FCore.Shadowing()) FCore.StopShadow(false);
 }
 
 TComponentClass TLustrel::ComponentClass()
@@ -70,21 +39,20 @@ void TLustrel::ButtonCreate()
 {
     // A window made again while an animation runs ends it properly instead of freezing it half-way: the
     // fade shows its full look, the shadow window goes and its end is reported, last, as at any other end.
-    const bool fading = FHoverTimer->Enabled(), shadowing = FShadowTimer->Enabled();
-    SetTabStop(FEnabled);
+    const bool fading = FCore.Fading(), shadowing = FCore.Shadowing();
+    SetTabStop(FCore.Enabled());
     if (fading) {
-        StopHover();
+        FCore.StopHover();
         Paint();
     }
-    FHoverTimer->SetEnabled(false);
-    FHoverTimer->SetInterval(10);
-    FHoverTimer->SetOnTimer([this](TObject* Sender) { HoverTimerTimer(Sender); });
-    FShadowTimer->SetEnabled(false);
-    FShadowTimer->SetInterval(10);
-    FShadowTimer->SetOnTimer([this](TObject* Sender) { ShadowTimerTimer(Sender); });
     RegisterShadowClass();
     TCustomControl::SetVisible(FVisible);
-    if (shadowing) StopShadow(true);
+    if (shadowing) FCore.StopShadow(true);
+}
+
+double TLustrel::DevicePixelRatio() const
+{
+    return const_cast<TLustrel*>(this)->Canvas()->Surface()->Ratio();
 }
 
 // Property writers -------------------------------------------------------------------------------------------
@@ -92,8 +60,7 @@ void TLustrel::ButtonCreate()
 void TLustrel::SetEnabled(bool Value)
 {
     // The control base stays enabled: a disabled button still receives input and ignores it itself.
-    FEnabled = Value;
-    SetState(Value ? bsNormal : bsDisabled);
+    FCore.SetEnabled(Value);
     SetTabStop(Value);
 }
 
@@ -105,70 +72,55 @@ void TLustrel::SetVisible(bool Value)
 
 void TLustrel::SetCaption(const AnsiString& Value)
 {
-    const bool renamed = Value != FCaption;
-    FCaption = Value;
+    const bool renamed = Value != FCore.Caption();
+    FCore.SetCaption(Value);
     if (!Reading()) Paint();
     if (renamed) AccessibleChanged(acName);
 }
 
 void TLustrel::SetFont(const TFont* Value)
 {
-    FFont->Assign(Value);
+    FCore.Font()->Assign(Value);
     if (!Reading()) Paint();
 }
 
 void TLustrel::SetIcon(const TPicture* Value)
 {
-    FIcon->Assign(Value);
+    FCore.Icon()->Assign(Value);
     Paint();
 }
 
 void TLustrel::SetNormalRect(TColor Value)
 {
-    FNormalRect = Value;
+    FCore.SetFrameColor(bsNormal, Value);
     if (!Reading()) Paint();
 }
 
 void TLustrel::SetShowRect(bool Value)
 {
-    FShowRect = Value;
+    FCore.SetShowRect(Value);
     if (!Reading()) Paint();
 }
 
 void TLustrel::SetRound(bool Value)
 {
-    FRound = Value;
+    FCore.SetRound(Value);
     SetRegion();
 }
 
 void TLustrel::SetInnerIncrement(int32_t Value)
 {
-    FInnerIncrement = std::clamp(Value, 0, 255);
+    FCore.SetInnerIncrement(Value);
     if (!Reading()) Paint();
 }
 
 void TLustrel::SetShowInner(bool Value)
 {
-    FShowInner = Value;
+    FCore.SetShowInner(Value);
     if (!Reading()) Paint();
 }
 
-void TLustrel::OnChangeGradient(TObject*)
-{
-    Paint();
-}
-
 // States and input --------------------------------------------------------------------------------------------
-
-void TLustrel::SetState(EButtonState State)
-{
-    if (State == FState) return;
-    FState = State;
-    if (FHoverTimer->Enabled()) StopHover();
-    if (State == bsHover && !ReducedMotion()) StartHover();
-    else Paint();
-    AccessibleChanged(acState);
-}
 
 bool TLustrel::Raise(const TNotifyEvent& Event)
 {
@@ -183,8 +135,8 @@ void TLustrel::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_CREATE: ButtonCreate(); break;
-    case WM_SETFOCUS: FocusEnter(); break;
-    case WM_KILLFOCUS: FocusLeave(); break;
+    case WM_SETFOCUS: FCore.FocusIn(); break;
+    case WM_KILLFOCUS: FCore.FocusOut(); break;
     case WM_ERASEBKGND: break; // nothing is erased: painting covers the whole face
     case CM_MOUSEENTER: MouseEnter(); break;
     case CM_MOUSELEAVE: MouseLeave(); break;
@@ -194,7 +146,7 @@ void TLustrel::Dispatch(TMessage& Message)
 
 void TLustrel::MouseEnter()
 {
-    if (FEnabled) SetState(bsHover);
+    FCore.Enter();
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, Handle(), 0};
     _TrackMouseEvent(&track);
     Raise(FOnMouseEnter);
@@ -202,63 +154,40 @@ void TLustrel::MouseEnter()
 
 void TLustrel::MouseLeave()
 {
-    if (FEnabled) SetState(Focused() ? bsFocused : bsNormal);
+    FCore.Leave();
     Raise(FOnMouseLeave);
 }
 
-void TLustrel::FocusEnter()
-{
-    if (FEnabled && FState == bsNormal) SetState(bsFocused);
-}
-
-void TLustrel::FocusLeave()
-{
-    if (FEnabled && (FState == bsFocused || FState == bsDown)) SetState(bsNormal);
-}
-
+// Any mouse button presses the button; the click comes before OnMouseUp, and a key click's shadow before its
+// OnClick.
 void TLustrel::MouseDown(TMouseButton, TShiftState, int, int)
 {
-    if (!FEnabled) return;
+    if (!FCore.Enabled()) return;
     if (!Focused()) {
         const std::shared_ptr<bool> alive = FAlive;
         SetFocus();
         if (!*alive) return;
     }
-    SetState(bsDown);
+    FCore.Press();
     Raise(FOnMouseDown);
 }
 
 void TLustrel::MouseUp(TMouseButton, TShiftState, int, int)
 {
-    if (FEnabled && FState == bsDown) {
-        SetState(bsHover);
-        if (!Raise(FOnClick) || !RestartShadow()) return;
-    }
+    if (FCore.Release(bsHover) && (!Raise(FOnClick) || !FCore.Click())) return;
     Raise(FOnMouseUp);
 }
 
 void TLustrel::KeyDown(uint16_t& Key, TShiftState)
 {
-    if (FEnabled && IsClickKey(Key)) SetState(bsDown);
+    if (IsClickKey(Key)) FCore.Press();
     Raise(FOnKeyDown);
 }
 
 void TLustrel::KeyUp(uint16_t& Key, TShiftState)
 {
-    if (FEnabled && FState == bsDown && IsClickKey(Key)) {
-        SetState(bsFocused);
-        if (!RestartShadow() || !Raise(FOnClick)) return;
-    }
+    if (IsClickKey(Key) && FCore.Release(bsFocused) && (!FCore.Click() || !Raise(FOnClick))) return;
     Raise(FOnKeyUp);
-}
-
-bool TLustrel::RestartShadow()
-{
-    if (FShadowTimer->Enabled() && !StopShadow(true)) return false;
-    // Without motion the shadow ends where it would begin: code waiting for its end still hears of it.
-    if (ReducedMotion()) return Raise(FOnStopShadow);
-    StartShadow();
-    return true;
 }
 
 // Assistive technology ----------------------------------------------------------------------------------------
@@ -266,10 +195,11 @@ bool TLustrel::RestartShadow()
 AnsiString TLustrel::AccessibleName() const
 {
     // "&x" underlines x and "&&" shows one "&"; a marker at the very end shows nothing.
+    const AnsiString& caption = FCore.Caption();
     AnsiString name;
-    for (size_t i = 0; i < FCaption.size(); ++i) {
-        if (FCaption[i] == '&' && ++i == FCaption.size()) break;
-        name += FCaption[i];
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && ++i == caption.size()) break;
+        name += caption[i];
     }
     return name;
 }
@@ -278,15 +208,15 @@ TAccessibleStates TLustrel::AccessibleState() const
 {
     TAccessibleStates states = 0;
     if (Focused()) states |= asFocused;
-    if (!FEnabled) states |= asUnavailable;
-    if (FState == bsDown) states |= asPressed;
-    if (FState == bsHover) states |= asHotTracked;
+    if (!FCore.Enabled()) states |= asUnavailable;
+    if (FCore.State() == bsDown) states |= asPressed;
+    if (FCore.State() == bsHover) states |= asHotTracked;
     return states;
 }
 
 bool TLustrel::AccessiblePress()
 {
-    if (!FEnabled) return false;
+    if (!FCore.Enabled()) return false;
     const std::shared_ptr<bool> alive = FAlive;
     // Focused first, as a click by mouse is: a key click leaves the focused look behind.
     if (!Focused()) {
@@ -301,205 +231,28 @@ bool TLustrel::AccessiblePress()
     return true;
 }
 
-// Animations ------------------------------------------------------------------------------------------------
+// The shadow and painting ------------------------------------------------------------------------------------
 
-void TLustrel::TraceAnimation(const char* animation, const char* what) const
+void TLustrel::ShadowFrame(const TRect& area, HDC source, uint8_t opacity)
 {
-    if (TraceEnabled()) Trace(std::string(animation) + " " + (Name().empty() ? "?" : Name()) + " " + what);
+    FShadow.Update(ClientToScreen(Point(0, 0)), area, source, opacity);
 }
-
-void TLustrel::TraceAnimation(const char* animation, int32_t step) const
-{
-    if (TraceEnabled()) TraceAnimation(animation, std::to_string(step).c_str()); // no string per tick otherwise
-}
-
-void TLustrel::StartHover()
-{
-    FHoverBitmap = std::make_unique<TBitmap>();
-    FHoverBitmap->SetDevicePixelRatio(Canvas()->Surface()->Ratio());
-    FHoverBitmap->SetWidth(Width());
-    FHoverBitmap->SetHeight(Height());
-    FHoverBitmap->Canvas()->SetFont(FFont.get());
-    PaintCanvas(FHoverBitmap->Canvas(), Width(), Height());
-    FHoverStep = 0;
-    FHoverTimer->SetEnabled(true);
-    TraceAnimation("hover", "start");
-}
-
-void TLustrel::StopHover()
-{
-    FHoverTimer->SetEnabled(false);
-    FHoverBitmap.reset();
-}
-
-void TLustrel::HoverTimerTimer(TObject*)
-{
-    if (FHoverStep >= 90) {
-        StopHover();
-        Paint();
-        TraceAnimation("hover", "end");
-        return;
-    }
-    const THoverFrame frame = HoverFrame(FHoverStyle, FHoverStep, Width(), Height());
-    FHoverStep += 5;
-    // The whole captured look is the source: after a resize it is scaled onto the new size, never read past.
-    const TRect& to = frame.Destination;
-    GdiAlphaBlend(Canvas()->Handle(), to.Left, to.Top, to.Width(), to.Height(), FHoverBitmap->Canvas()->Handle(),
-                  0, 0, FHoverBitmap->Width(), FHoverBitmap->Height(), {AC_SRC_OVER, 0, frame.Opacity, 0});
-    TraceAnimation("hover", FHoverStep);
-}
-
-LRESULT ShadowWndProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
-{
-    return DefWindowProcA(Window, Message, WParam, LParam);
-}
-
-ATOM RegisterShadowClass()
-{
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(WNDCLASSEXA);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = ShadowWndProc;
-    windowClass.lpszMenuName = "";
-    windowClass.lpszClassName = "ShadowClass";
-    return RegisterClassExA(&windowClass);
-}
-
-HWND CreateShadowWindow()
-{
-    HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST, "ShadowClass",
-                                  "Shadow", WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                  nullptr);
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    return window;
-}
-
-void TLustrel::StartShadow()
-{
-    FShadowWnd = CreateShadowWindow();
-    FShadowBitmap = std::make_unique<TBitmap>();
-    FShadowBitmap->SetDevicePixelRatio(Canvas()->Surface()->Ratio());
-    FShadowBitmap->Canvas()->SetFont(FFont.get());
-    FShadowStep = 100;
-    FShadowTimer->SetEnabled(true);
-    TraceAnimation("shadow", "start");
-}
-
-bool TLustrel::StopShadow(bool RaiseEvent)
-{
-    FShadowTimer->SetEnabled(false);
-    DestroyWindow(FShadowWnd);
-    FShadowWnd = nullptr;
-    FShadowBitmap.reset();
-    TraceAnimation("shadow", "end");
-    return !RaiseEvent || Raise(FOnStopShadow);
-}
-
-void TLustrel::ShadowTimerTimer(TObject*)
-{
-    if (FShadowStep <= 5) {
-        StopShadow(true);
-        return;
-    }
-    FShadowStep -= 5;
-    UpdateSWnd(FShadowStep);
-    TraceAnimation("shadow", FShadowStep);
-}
-
-void TLustrel::UpdateSWnd(int32_t a)
-{
-    const TShadowFrame frame = ShadowFrame(FEffectStyle, a, Width(), Height());
-    const TPoint origin = ClientToScreen(Point(0, 0));
-    const TPoint position = Point(origin.X - frame.Dx, origin.Y - frame.Dy);
-    const TSize size{Width() + 2 * frame.Dx, Height() + 2 * frame.Dy};
-    try {
-        FShadowBitmap->SetSize(size.cx, size.cy);
-    } catch (const EOutOfResources&) {
-        return; // too large to show: this tick shows nothing rather than a message every 10 ms
-    }
-    PaintCanvas(FShadowBitmap->Canvas(), size.cx, size.cy);
-    const TPoint sourcePoint = Point(0, 0);
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(frame.Alpha), 0};
-    UpdateLayeredWindow(FShadowWnd, nullptr, &position, &size, FShadowBitmap->Canvas()->Handle(), &sourcePoint, 0,
-                        &blend, ULW_ALPHA);
-}
-
-// Painting and shape ------------------------------------------------------------------------------------------
 
 void TLustrel::Paint()
 {
     TCanvas* canvas = Canvas();
-    canvas->SetFont(FFont.get());
-    PaintCanvas(canvas, Width(), Height());
-}
-
-TLustrel::TLook TLustrel::Look() const
-{
-    switch (FState) {
-    case bsHover: return {FHoverRect, FHoverGradient.get()};
-    case bsDown: return {FDownRect, FDownGradient.get()};
-    case bsDisabled: return {FDisabledRect, FDisabledGradient.get()};
-    case bsFocused: return {FFocusedRect, FFocusedGradient.get()};
-    case bsNormal: break;
-    }
-    return {FNormalRect, FNormalGradient.get()};
-}
-
-void TLustrel::PaintCanvas(TCanvas* Canvas, int Width, int Height) const
-{
-    const int w = Width, h = Height, faceTop = FShowRect ? 1 : 0;
-    const TLook look = Look();
-    Canvas->Brush()->SetColor(look.Frame);
-    Canvas->Pen()->SetColor(look.Frame);
-    const HDC dc = Canvas->Handle();
-
-    look.Gradient->Draw(dc, 0, faceTop, w, h - faceTop);
-
-    if (FShowRect) {
-        if (FRound) {
-            // No line paints its end pixel, so the four corner pixels stay untouched.
-            Canvas->MoveTo(1, 0);
-            Canvas->LineTo(w - 1, 0);
-            Canvas->MoveTo(w - 1, 1);
-            Canvas->LineTo(w - 1, h - 1);
-            Canvas->MoveTo(w - 2, h - 1);
-            Canvas->LineTo(0, h - 1);
-            Canvas->MoveTo(0, h - 2);
-            Canvas->LineTo(0, 0);
-        } else {
-            Canvas->FrameRect(Rect(0, 0, w, h));
-        }
-        const TColor frame = ColorToRGB(look.Frame);
-        if (FShowInner) {
-            Canvas->Brush()->SetColor(LightenColor(frame, FInnerIncrement));
-            Canvas->FrameRect(Rect(1, 1, w - 1, h - 1));
-        }
-        if (FRound)
-            for (TPoint p : {Point(1, 1), Point(w - 2, 1), Point(1, h - 2), Point(w - 2, h - 2)})
-                Canvas->SetPixels(p.X, p.Y, BlendColor(Canvas->Pixels(p.X, p.Y), frame, 150));
-    }
-
-    int textLeft = 0;
-    if (const TGraphic* icon = FIcon->Graphic(); icon && !icon->Empty()) {
-        Canvas->Draw(4, (h - icon->Height()) / 2, icon);
-        textLeft = icon->Width() + 4;
-    }
-
-    SetBkMode(dc, TRANSPARENT);
-    TRect area = Rect(textLeft, 0, w, h);
-    DrawTextA(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    canvas->SetFont(FCore.Font());
+    FCore.PaintCanvas(canvas, Width(), Height());
 }
 
 void TLustrel::SetRegion()
 {
-    HRGN region = FRound ? CreateRoundRectRgn(0, 0, Width() + 1, Height() + 1, 2, 2)
-                         : CreateRectRgn(0, 0, Width(), Height());
-    SetWindowRgn(Handle(), std::move(region), true);
+    SetWindowRgn(Handle(), FCore.Shape(Width(), Height()), true);
 }
 
 void TLustrel::Resize()
 {
-    if (FRound) SetRegion();
+    if (FCore.Round()) SetRegion();
 }
 
 } // namespace lustrel

@@ -2,27 +2,21 @@
 // TLustrel: a push button whose face is a multi-stop gradient per visual state, with a lighter inner frame,
 // softened rounded corners, an icon and a caption.
 
-#include <lustrel/windows/Controls.h>
-#include <lustrel/CoolGradient.h>
-#include <lustrel/windows/ExtCtrls.h>
-#include <lustrel/graphics/Graphics.h>
-#include <lustrel/windows/HelperWindows.h>
-#include <lustrel/LustrelFrames.h>
+#include <lustrel/ButtonCore.h>
+#include <lustrel/ShadowWindow.h>
 #include <lustrel/components/Registry.h>
+#include <lustrel/windows/Controls.h>
 
 #include <cstdint>
 #include <memory>
 
 namespace lustrel {
 
-// Moves each channel of `color` weight/255 of the way toward `target` (truncating toward zero).
-TColor BlendColor(TColor color, TColor target, int32_t weight);
-// Adds `increment` to each channel, clamped to 0..255.
-TColor LightenColor(TColor color, int32_t increment);
-
-class TLustrel : public TCustomControl {
+// The button as a form's control: the published properties, events and messages over the button core.
+class TLustrel : public TCustomControl, private TButtonHost {
 public:
-    enum EButtonState : uint8_t { bsNormal = 0, bsHover = 1, bsDown = 2, bsDisabled = 3, bsFocused = 4 };
+    using EButtonState = lustrel::EButtonState;
+    using enum lustrel::EButtonState;
 
     explicit TLustrel(TComponent* AOwner);
     ~TLustrel() override;
@@ -31,16 +25,16 @@ public:
     static const TClassInfo& PublishedProperties(); // what a form description may set, in declared order
 
     // Published properties, in their declared order.
-    bool Enabled() const { return FEnabled; }
+    bool Enabled() const { return FCore.Enabled(); }
     void SetEnabled(bool Value) override;
-    const AnsiString& Caption() const { return FCaption; }
+    const AnsiString& Caption() const { return FCore.Caption(); }
     void SetCaption(const AnsiString& Value);
-    TFont* Font() const { return FFont.get(); }
+    TFont* Font() const { return FCore.Font(); }
     void SetFont(const TFont* Value);
     const TNotifyEvent& OnClick() const { return FOnClick; }
     void SetOnClick(TNotifyEvent Value) { FOnClick = std::move(Value); }
-    EHoverStyle HoverStyle() const { return FHoverStyle; }
-    void SetHoverStyle(EHoverStyle Value) { FHoverStyle = Value; }
+    EHoverStyle HoverStyle() const { return FCore.HoverStyle(); }
+    void SetHoverStyle(EHoverStyle Value) { FCore.SetHoverStyle(Value); }
     const TNotifyEvent& OnMouseEnter() const { return FOnMouseEnter; }
     void SetOnMouseEnter(TNotifyEvent Value) { FOnMouseEnter = std::move(Value); }
     const TNotifyEvent& OnMouseLeave() const { return FOnMouseLeave; }
@@ -57,43 +51,44 @@ public:
     void SetOnStopShadow(TNotifyEvent Value) { FOnStopShadow = std::move(Value); }
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value) override;
-    EEffectStyle EffectStyle() const { return FEffectStyle; }
-    void SetEffectStyle(EEffectStyle Value) { FEffectStyle = Value; }
-    TPicture* Icon() const { return FIcon.get(); }
+    EEffectStyle EffectStyle() const { return FCore.EffectStyle(); }
+    void SetEffectStyle(EEffectStyle Value) { FCore.SetEffectStyle(Value); }
+    TPicture* Icon() const { return FCore.Icon(); }
     void SetIcon(const TPicture* Value);
     // The gradient properties replace the button's own object; the button owns the new one and releases the old.
     // Only the gradient the button made itself reports changes of NormalGradient to it.
-    TCoolGradient* NormalGradient() const { return FNormalGradient.get(); }
-    void SetNormalGradient(std::unique_ptr<TCoolGradient> Value) { FNormalGradient = std::move(Value); }
-    TCoolGradient* HoverGradient() const { return FHoverGradient.get(); }
-    void SetHoverGradient(std::unique_ptr<TCoolGradient> Value) { FHoverGradient = std::move(Value); }
-    TCoolGradient* DownGradient() const { return FDownGradient.get(); }
-    void SetDownGradient(std::unique_ptr<TCoolGradient> Value) { FDownGradient = std::move(Value); }
-    TCoolGradient* DisabledGradient() const { return FDisabledGradient.get(); }
-    void SetDisabledGradient(std::unique_ptr<TCoolGradient> Value) { FDisabledGradient = std::move(Value); }
-    TCoolGradient* FocusedGradient() const { return FFocusedGradient.get(); }
-    void SetFocusedGradient(std::unique_ptr<TCoolGradient> Value) { FFocusedGradient = std::move(Value); }
-    TColor NormalRect() const { return FNormalRect; }
+    TCoolGradient* NormalGradient() const { return FCore.Gradient(bsNormal); }
+    void SetNormalGradient(std::unique_ptr<TCoolGradient> Value) { FCore.SetGradient(bsNormal, std::move(Value)); }
+    TCoolGradient* HoverGradient() const { return FCore.Gradient(bsHover); }
+    void SetHoverGradient(std::unique_ptr<TCoolGradient> Value) { FCore.SetGradient(bsHover, std::move(Value)); }
+    TCoolGradient* DownGradient() const { return FCore.Gradient(bsDown); }
+    void SetDownGradient(std::unique_ptr<TCoolGradient> Value) { FCore.SetGradient(bsDown, std::move(Value)); }
+    TCoolGradient* DisabledGradient() const { return FCore.Gradient(bsDisabled); }
+    void SetDisabledGradient(std::unique_ptr<TCoolGradient> Value) { FCore.SetGradient(bsDisabled, std::move(Value)); }
+    TCoolGradient* FocusedGradient() const { return FCore.Gradient(bsFocused); }
+    void SetFocusedGradient(std::unique_ptr<TCoolGradient> Value) { FCore.SetGradient(bsFocused, std::move(Value)); }
+    TColor NormalRect() const { return FCore.FrameColor(bsNormal); }
     void SetNormalRect(TColor Value);
-    TColor HoverRect() const { return FHoverRect; }
-    void SetHoverRect(TColor Value) { FHoverRect = Value; }
-    TColor DownRect() const { return FDownRect; }
-    void SetDownRect(TColor Value) { FDownRect = Value; }
-    TColor DisabledRect() const { return FDisabledRect; }
-    void SetDisabledRect(TColor Value) { FDisabledRect = Value; }
-    TColor FocusedRect() const { return FFocusedRect; }
-    void SetFocusedRect(TColor Value) { FFocusedRect = Value; }
-    bool ShowRect() const { return FShowRect; }
+    TColor HoverRect() const { return FCore.FrameColor(bsHover); }
+    void SetHoverRect(TColor Value) { FCore.SetFrameColor(bsHover, Value); }
+    TColor DownRect() const { return FCore.FrameColor(bsDown); }
+    void SetDownRect(TColor Value) { FCore.SetFrameColor(bsDown, Value); }
+    TColor DisabledRect() const { return FCore.FrameColor(bsDisabled); }
+    void SetDisabledRect(TColor Value) { FCore.SetFrameColor(bsDisabled, Value); }
+    TColor FocusedRect() const { return FCore.FrameColor(bsFocused); }
+    void SetFocusedRect(TColor Value) { FCore.SetFrameColor(bsFocused, Value); }
+    bool ShowRect() const { return FCore.ShowRect(); }
     void SetShowRect(bool Value);
-    bool Round() const { return FRound; }
+    bool Round() const { return FCore.Round(); }
     void SetRound(bool Value);
-    int32_t InnerIncrement() const { return FInnerIncrement; }
+    int32_t InnerIncrement() const { return FCore.InnerIncrement(); }
     void SetInnerIncrement(int32_t Value);
-    bool ShowInner() const { return FShowInner; }
+    bool ShowInner() const { return FCore.ShowInner(); }
     void SetShowInner(bool Value);
 
     // Draws the look of the current state on any canvas at any size; the caller sets the canvas font.
-    void PaintCanvas(TCanvas* Canvas, int Width, int Height) const;
+    void PaintCanvas(TCanvas* Canvas, int Width, int Height) const { FCore.PaintCanvas(Canvas, Width, Height); }
+    const TButtonCore& Core() const { return FCore; }
 
     // A button named by its caption as read aloud, without the mnemonic markers.
     TAccessibleRole AccessibleRole() const override { return arButton; }
@@ -103,14 +98,14 @@ public:
     bool AccessiblePress() override;
 
     // For tests and tools.
-    EButtonState State() const { return FState; }
-    int32_t HoverStep() const { return FHoverStep; }
-    int32_t ShadowStep() const { return FShadowStep; }
-    const TTimer* HoverTimer() const { return FHoverTimer; }
-    const TTimer* ShadowTimer() const { return FShadowTimer; }
-    const TBitmap* HoverBitmap() const { return FHoverBitmap.get(); }
-    const TBitmap* ShadowBitmap() const { return FShadowBitmap.get(); }
-    HWND ShadowWnd() const { return FShadowWnd; }
+    EButtonState State() const { return FCore.State(); }
+    int32_t HoverStep() const { return FCore.HoverStep(); }
+    int32_t ShadowStep() const { return FCore.ShadowStep(); }
+    const TTimer* HoverTimer() const { return FCore.HoverTimer(); }
+    const TTimer* ShadowTimer() const { return FCore.ShadowTimer(); }
+    const TBitmap* HoverBitmap() const { return FCore.HoverBitmap(); }
+    const TBitmap* ShadowBitmap() const { return FCore.ShadowBitmap(); }
+    HWND ShadowWnd() const { return FShadow.Handle(); }
 
 protected:
     void Dispatch(TMessage& Message) override;
@@ -122,16 +117,21 @@ protected:
     void KeyUp(uint16_t& Key, TShiftState Shift) override;
 
 private:
-    // What a state looks like: its frame colour and its gradient.
-    struct TLook {
-        TColor Frame;
-        const TCoolGradient* Gradient;
-    };
-    TLook Look() const; // of the current state
+    // The host of the core: the control's window shows what the core paints.
+    int ButtonWidth() const override { return Width(); }
+    int ButtonHeight() const override { return Height(); }
+    double DevicePixelRatio() const override;
+    bool ButtonFocused() const override { return Focused(); }
+    void RepaintButton() override { Paint(); }
+    TCanvas* ShownCanvas() override { return Canvas(); }
+    void StateChanged() override { AccessibleChanged(acState); }
+    void ShadowShow() override { FShadow.Show(); }
+    void ShadowFrame(const TRect& area, HDC source, uint8_t opacity) override;
+    void ShadowHide() override { FShadow.Hide(); }
+    void ShadowFinished() override { Raise(FOnStopShadow); }
+    std::string TraceName() const override { return Name(); }
 
     void ButtonCreate();
-    void OnChangeGradient(TObject* Sender);
-    void SetState(EButtonState State);
     void SetRegion();
     bool Reading() const { return ComponentState().Contains(csReading); }
     // Raises an event; false when the handler destroyed the button, which must then not be touched.
@@ -139,42 +139,10 @@ private:
 
     void MouseEnter();
     void MouseLeave();
-    void FocusEnter();
-    void FocusLeave();
-    bool RestartShadow(); // false when an event handler destroyed the button
 
-    void StartHover();
-    void StopHover();
-    void HoverTimerTimer(TObject* Sender);
-    void StartShadow();
-    bool StopShadow(bool RaiseEvent); // false when an event handler destroyed the button
-    void ShadowTimerTimer(TObject* Sender);
-    void UpdateSWnd(int32_t a);
-    void TraceAnimation(const char* animation, const char* what) const;
-    void TraceAnimation(const char* animation, int32_t step) const;
-
-    bool FEnabled = true;
     bool FVisible = true;
-    bool FShowRect = true;
-    bool FRound = false;
-    bool FShowInner = true;
-    int32_t FHoverStep = 0;
-    int32_t FShadowStep = 0;
-    int32_t FInnerIncrement = 100;
-    HWND FShadowWnd = nullptr;
-    std::unique_ptr<TPicture> FIcon = std::make_unique<TPicture>();
-    std::unique_ptr<TBitmap> FHoverBitmap;
-    std::unique_ptr<TBitmap> FShadowBitmap;
-    std::unique_ptr<TCoolGradient> FNormalGradient = std::make_unique<TCoolGradient>();
-    std::unique_ptr<TCoolGradient> FHoverGradient = std::make_unique<TCoolGradient>();
-    std::unique_ptr<TCoolGradient> FDownGradient = std::make_unique<TCoolGradient>();
-    std::unique_ptr<TCoolGradient> FDisabledGradient = std::make_unique<TCoolGradient>();
-    std::unique_ptr<TCoolGradient> FFocusedGradient = std::make_unique<TCoolGradient>();
-    EButtonState FState = bsNormal;
-    AnsiString FCaption;
-    std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
-    TTimer* FHoverTimer = new TTimer(this);  // owned as a component; idle until the window configures it
-    TTimer* FShadowTimer = new TTimer(this); // owned as a component; idle until the window configures it
+    TShadowWindow FShadow;          // before the core, which may end a shadow as it goes
+    TButtonCore FCore{*this, this}; // its timers are the button's components
     TNotifyEvent FOnClick;
     TNotifyEvent FOnMouseEnter;
     TNotifyEvent FOnMouseLeave;
@@ -183,23 +151,10 @@ private:
     TNotifyEvent FOnKeyDown;
     TNotifyEvent FOnKeyUp;
     TNotifyEvent FOnStopShadow;
-    EHoverStyle FHoverStyle = hsBlend;
-    EEffectStyle FEffectStyle = esPerspective;
-    TColor FNormalRect = 0;
-    TColor FHoverRect = 0;
-    TColor FDownRect = 0;
-    TColor FDisabledRect = 0;
-    TColor FFocusedRect = 0;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // Puts TLustrel on the "Samples" page of a design tool's palette.
 void Register();
-
-// The shadow window: its class, registered once per process (later registrations fail harmlessly), its
-// procedure, and a new window of it, shown without activation and empty until its first update.
-ATOM RegisterShadowClass();
-LRESULT ShadowWndProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
-HWND CreateShadowWindow();
 
 } // namespace lustrel

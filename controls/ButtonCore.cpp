@@ -1,0 +1,324 @@
+#include <lustrel/ButtonCore.h>
+
+#include <lustrel/windows/Motion.h>
+
+#include <algorithm>
+
+namespace lustrel {
+
+TColor BlendColor(TColor color, TColor target, int32_t weight)
+{
+    TColor result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int64_t a = (color >> shift) & 0xFF;
+        const int64_t b = (target >> shift) & 0xFF;
+        const int64_t q = (b - a) * weight / 255; // C++ division truncates toward zero
+        result |= static_cast<TColor>((a + q) & 0xFF) << shift;
+    }
+    return result;
+}
+
+TColor LightenColor(TColor color, int32_t increment)
+{
+    TColor result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int64_t v = ((color >> shift) & 0xFF) + int64_t{increment};
+        result |= static_cast<TColor>(std::clamp<int64_t>(v, 0, 255)) << shift;
+    }
+    return result;
+}
+
+TButtonCore::TButtonCore(TButtonHost& host, TComponent* timerOwner)
+    : FHost(host), FHoverTimer(std::make_unique<TTimer>(timerOwner)),
+      FShadowTimer(std::make_unique<TTimer>(timerOwner))
+{
+    for (auto& gradient : FGradients) gradient = std::make_unique<TCoolGradient>();
+    FGradients[bsNormal]->SetOnChange([this](TObject*) { FHost.RepaintButton(); });
+    for (TTimer* timer : {FHoverTimer.get(), FShadowTimer.get()}) {
+        timer->SetEnabled(false);
+        timer->SetInterval(10);
+    }
+    FHoverTimer->SetOnTimer([this](TObject* Sender) { HoverTimerTimer(Sender); });
+    FShadowTimer->SetOnTimer([this](TObject* Sender) { ShadowTimerTimer(Sender); });
+}
+
+TButtonCore::~TButtonCore()
+{
+    *FAlive = false;
+    if (Fading()) StopHover();
+    if (Shadowing()) StopShadow(false);
+}
+
+void TButtonCore::SetGradient(EButtonState State, std::unique_ptr<TCoolGradient> Value)
+{
+    FGradients[State] = std::move(Value);
+}
+
+void TButtonCore::SetInnerIncrement(int32_t Value)
+{
+    FInnerIncrement = std::clamp(Value, 0, 255);
+}
+
+// States and input ------------------------------------------------------------------------------------------
+
+void TButtonCore::SetState(EButtonState State)
+{
+    if (State == FState) return;
+    const EButtonState from = FState;
+    FState = State;
+    if (Fading()) StopHover();
+    if (State == bsHover && !ReducedMotion()) StartHover(from);
+    else FHost.RepaintButton();
+    FHost.StateChanged();
+}
+
+void TButtonCore::SetEnabled(bool Value)
+{
+    FEnabled = Value;
+    SetState(Value ? bsNormal : bsDisabled);
+}
+
+void TButtonCore::Enter()
+{
+    if (FEnabled) SetState(bsHover);
+}
+
+void TButtonCore::Leave()
+{
+    if (FEnabled) SetState(FHost.ButtonFocused() ? bsFocused : bsNormal);
+}
+
+void TButtonCore::FocusIn()
+{
+    if (FEnabled && FState == bsNormal) SetState(bsFocused);
+}
+
+void TButtonCore::FocusOut()
+{
+    if (FEnabled && (FState == bsFocused || FState == bsDown)) SetState(bsNormal);
+}
+
+void TButtonCore::Press()
+{
+    if (FEnabled) SetState(bsDown);
+}
+
+bool TButtonCore::Release(EButtonState after)
+{
+    if (!FEnabled || FState != bsDown) return false;
+    SetState(after);
+    return true;
+}
+
+bool TButtonCore::Click()
+{
+    if (Shadowing() && !StopShadow(true)) return false;
+    // Without motion the shadow ends where it would begin: code waiting for its end still hears of it.
+    if (ReducedMotion()) {
+        const std::shared_ptr<bool> alive = FAlive;
+        FHost.ShadowFinished();
+        return *alive;
+    }
+    StartShadow();
+    return true;
+}
+
+EButtonState TButtonCore::StateFor(bool enabled, bool down, bool checked, bool hovered, bool focused)
+{
+    if (!enabled) return bsDisabled;
+    if (down || checked) return bsDown;
+    if (hovered) return bsHover;
+    return focused ? bsFocused : bsNormal;
+}
+
+bool TButtonCore::EndAnimations()
+{
+    if (Fading()) {
+        StopHover();
+        FHost.RepaintButton();
+    }
+    return !Shadowing() || StopShadow(true);
+}
+
+// Animations --------------------------------------------------------------------------------------------------
+
+void TButtonCore::Trace(const char* animation, const char* what) const
+{
+    if (!TraceEnabled()) return;
+    const std::string name = FHost.TraceName();
+    lustrel::Trace(std::string(animation) + " " + (name.empty() ? "?" : name) + " " + what);
+}
+
+void TButtonCore::Trace(const char* animation, int32_t step) const
+{
+    if (TraceEnabled()) Trace(animation, std::to_string(step).c_str()); // no string per tick otherwise
+}
+
+void TButtonCore::StartHover(EButtonState From)
+{
+    const int width = FHost.ButtonWidth(), height = FHost.ButtonHeight();
+    const double ratio = FHost.DevicePixelRatio();
+    FHoverBitmap = std::make_unique<TBitmap>();
+    FHoverBitmap->SetDevicePixelRatio(ratio);
+    FHoverBitmap->SetSize(width, height);
+    FHoverBitmap->Canvas()->SetFont(FFont.get());
+    PaintCanvas(FHoverBitmap->Canvas(), width, height);
+    if (!FHost.ShownCanvas()) {
+        // The face keeps no picture: the fade blends onto the look it fades from, kept here.
+        FFadeBitmap = std::make_unique<TBitmap>();
+        FFadeBitmap->SetDevicePixelRatio(ratio);
+        FFadeBitmap->SetSize(width, height);
+        PaintLook(FFadeBitmap->Canvas(), width, height, From);
+    }
+    FHoverStep = 0;
+    FHoverTimer->SetEnabled(true);
+    Trace("hover", "start");
+}
+
+void TButtonCore::StopHover()
+{
+    FHoverTimer->SetEnabled(false);
+    FHoverBitmap.reset();
+    FFadeBitmap.reset();
+}
+
+void TButtonCore::HoverTimerTimer(TObject*)
+{
+    if (FHoverStep >= 90) {
+        StopHover();
+        FHost.RepaintButton();
+        Trace("hover", "end");
+        return;
+    }
+    const int width = FHost.ButtonWidth(), height = FHost.ButtonHeight();
+    const THoverFrame frame = HoverFrame(FHoverStyle, FHoverStep, width, height);
+    FHoverStep += 5;
+    TCanvas* shown = FFadeBitmap ? FFadeBitmap->Canvas() : FHost.ShownCanvas();
+    if (FFadeBitmap && (FFadeBitmap->Width() != width || FFadeBitmap->Height() != height))
+        FFadeBitmap->SetSize(width, height); // resized mid-fade: the blend goes on over what is kept
+    // The whole captured look is the source: after a resize it is scaled onto the new size, never read past.
+    const TRect& to = frame.Destination;
+    GdiAlphaBlend(shown->Handle(), to.Left, to.Top, to.Width(), to.Height(), FHoverBitmap->Canvas()->Handle(), 0, 0,
+                  FHoverBitmap->Width(), FHoverBitmap->Height(), {AC_SRC_OVER, 0, frame.Opacity, 0});
+    FHost.ShownChanged();
+    Trace("hover", FHoverStep);
+}
+
+void TButtonCore::StartShadow()
+{
+    FHost.ShadowShow();
+    FShadowBitmap = std::make_unique<TBitmap>();
+    FShadowBitmap->SetDevicePixelRatio(FHost.DevicePixelRatio());
+    FShadowBitmap->Canvas()->SetFont(FFont.get());
+    FShadowStep = 100;
+    FShadowTimer->SetEnabled(true);
+    Trace("shadow", "start");
+}
+
+bool TButtonCore::StopShadow(bool RaiseEvent)
+{
+    FShadowTimer->SetEnabled(false);
+    FHost.ShadowHide();
+    FShadowBitmap.reset();
+    Trace("shadow", "end");
+    if (!RaiseEvent) return true;
+    const std::shared_ptr<bool> alive = FAlive;
+    FHost.ShadowFinished();
+    return *alive;
+}
+
+void TButtonCore::ShadowTimerTimer(TObject*)
+{
+    if (FShadowStep <= 5) {
+        StopShadow(true);
+        return;
+    }
+    FShadowStep -= 5;
+    UpdateShadow(FShadowStep);
+    Trace("shadow", FShadowStep);
+}
+
+void TButtonCore::UpdateShadow(int32_t a)
+{
+    const int width = FHost.ButtonWidth(), height = FHost.ButtonHeight();
+    const TShadowFrame frame = ShadowFrame(FEffectStyle, a, width, height);
+    const TRect area = Rect(-frame.Dx, -frame.Dy, width + frame.Dx, height + frame.Dy);
+    try {
+        FShadowBitmap->SetSize(area.Width(), area.Height());
+    } catch (const EOutOfResources&) {
+        return; // too large to show: this tick shows nothing rather than a message every 10 ms
+    }
+    PaintCanvas(FShadowBitmap->Canvas(), area.Width(), area.Height());
+    FHost.ShadowFrame(area, FShadowBitmap->Canvas()->Handle(), static_cast<uint8_t>(frame.Alpha));
+}
+
+// Painting and shape ------------------------------------------------------------------------------------------
+
+void TButtonCore::PaintLook(TCanvas* Canvas, int Width, int Height, EButtonState State) const
+{
+    Canvas->SetFont(FFont.get());
+    PaintState(Canvas, Width, Height, State);
+}
+
+void TButtonCore::PaintShown(TCanvas* Canvas) const
+{
+    const int width = FHost.ButtonWidth(), height = FHost.ButtonHeight();
+    if (!FFadeBitmap) {
+        PaintLook(Canvas, width, height, FState);
+        return;
+    }
+    GdiAlphaBlend(Canvas->Handle(), 0, 0, width, height, FFadeBitmap->Canvas()->Handle(), 0, 0,
+                  FFadeBitmap->Width(), FFadeBitmap->Height(), {AC_SRC_OVER, 0, 255, 0});
+}
+
+void TButtonCore::PaintState(TCanvas* Canvas, int Width, int Height, EButtonState State) const
+{
+    const int w = Width, h = Height, faceTop = FShowRect ? 1 : 0;
+    const TButtonLook look = Look(State);
+    Canvas->Brush()->SetColor(look.Frame);
+    Canvas->Pen()->SetColor(look.Frame);
+    const HDC dc = Canvas->Handle();
+
+    look.Gradient->Draw(dc, 0, faceTop, w, h - faceTop);
+
+    if (FShowRect) {
+        if (FRound) {
+            // No line paints its end pixel, so the four corner pixels stay untouched.
+            Canvas->MoveTo(1, 0);
+            Canvas->LineTo(w - 1, 0);
+            Canvas->MoveTo(w - 1, 1);
+            Canvas->LineTo(w - 1, h - 1);
+            Canvas->MoveTo(w - 2, h - 1);
+            Canvas->LineTo(0, h - 1);
+            Canvas->MoveTo(0, h - 2);
+            Canvas->LineTo(0, 0);
+        } else {
+            Canvas->FrameRect(Rect(0, 0, w, h));
+        }
+        const TColor frame = ColorToRGB(look.Frame);
+        if (FShowInner) {
+            Canvas->Brush()->SetColor(LightenColor(frame, FInnerIncrement));
+            Canvas->FrameRect(Rect(1, 1, w - 1, h - 1));
+        }
+        if (FRound)
+            for (TPoint p : {Point(1, 1), Point(w - 2, 1), Point(1, h - 2), Point(w - 2, h - 2)})
+                Canvas->SetPixels(p.X, p.Y, BlendColor(Canvas->Pixels(p.X, p.Y), frame, 150));
+    }
+
+    int textLeft = 0;
+    if (const TGraphic* icon = FIcon->Graphic(); icon && !icon->Empty()) {
+        Canvas->Draw(4, (h - icon->Height()) / 2, icon);
+        textLeft = icon->Width() + 4;
+    }
+
+    SetBkMode(dc, TRANSPARENT);
+    TRect area = Rect(textLeft, 0, w, h);
+    DrawTextA(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+}
+
+HRGN TButtonCore::Shape(int Width, int Height) const
+{
+    return FRound ? CreateRoundRectRgn(0, 0, Width + 1, Height + 1, 2, 2) : CreateRectRgn(0, 0, Width, Height);
+}
+
+} // namespace lustrel

@@ -1,0 +1,175 @@
+#pragma once
+// The gradient button without a window: its looks and options, its state, the hover fade and the click shadow
+// on the timer driver, and its paint onto any canvas. A face (the form control, the Qt widget, the Qt Quick item)
+// owns one, feeds it input and shows what it paints; what goes out passes through TButtonHost.
+
+#include <lustrel/CoolGradient.h>
+#include <lustrel/LustrelFrames.h>
+#include <lustrel/graphics/Graphics.h>
+#include <lustrel/windows/ExtCtrls.h>
+#include <lustrel/windows/Regions.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lustrel {
+
+// Moves each channel of `color` weight/255 of the way toward `target` (truncating toward zero).
+TColor BlendColor(TColor color, TColor target, int32_t weight);
+// Adds `increment` to each channel, clamped to 0..255.
+TColor LightenColor(TColor color, int32_t increment);
+
+enum EButtonState : uint8_t { bsNormal = 0, bsHover = 1, bsDown = 2, bsDisabled = 3, bsFocused = 4 };
+constexpr int kButtonStateCount = 5;
+
+// What a state looks like: its frame colour and its gradient.
+struct TButtonLook {
+    TColor Frame;
+    const TCoolGradient* Gradient;
+};
+
+// What the core asks of the face that shows it. Calls that run user code may destroy the face, and the core
+// with it: the core checks after each and touches nothing more.
+class TButtonHost {
+public:
+    virtual ~TButtonHost() = default;
+
+    // The button's size in logical pixels and its device pixels per logical pixel.
+    virtual int ButtonWidth() const = 0;
+    virtual int ButtonHeight() const = 0;
+    virtual double DevicePixelRatio() const { return 1; }
+    virtual bool ButtonFocused() const = 0;
+    // Show the look of the current state: at once, or with the next paint.
+    virtual void RepaintButton() = 0;
+    // The canvas that holds what the button shows now, for the hover fade to blend onto; null when the face
+    // keeps no picture between paints, and the core then keeps one while a fade runs (PaintShown).
+    virtual TCanvas* ShownCanvas() { return nullptr; }
+    // A fade tick changed what the button shows (within the button's rectangle).
+    virtual void ShownChanged() {}
+    virtual void StateChanged() {}
+
+    // The click shadow: a window appears, shows frames, goes; then its end is reported. `area` is where the frame
+    // lies relative to the button's top-left corner; `source` holds its pixels from (0, 0).
+    virtual void ShadowShow() = 0;
+    virtual void ShadowFrame(const TRect& area, HDC source, uint8_t opacity) = 0;
+    virtual void ShadowHide() = 0;
+    virtual void ShadowFinished() {}
+
+    // The name the animations' trace lines carry ("" for none).
+    virtual std::string TraceName() const { return {}; }
+};
+
+class TButtonCore {
+public:
+    // The timers belong to `timerOwner` as components when one is given.
+    explicit TButtonCore(TButtonHost& host, TComponent* timerOwner = nullptr);
+    ~TButtonCore();
+    TButtonCore(const TButtonCore&) = delete;
+    TButtonCore& operator=(const TButtonCore&) = delete;
+
+    // Looks and options. Setters only store: the face decides when to repaint.
+    const AnsiString& Caption() const { return FCaption; }
+    void SetCaption(const AnsiString& Value) { FCaption = Value; }
+    TFont* Font() const { return FFont.get(); }
+    TPicture* Icon() const { return FIcon.get(); }
+    EHoverStyle HoverStyle() const { return FHoverStyle; }
+    void SetHoverStyle(EHoverStyle Value) { FHoverStyle = Value; }
+    EEffectStyle EffectStyle() const { return FEffectStyle; }
+    void SetEffectStyle(EEffectStyle Value) { FEffectStyle = Value; }
+    // The gradient and frame colour of each state. Replacing a gradient releases the old one; only the normal
+    // gradient the core made itself reports its changes (as a repaint).
+    TCoolGradient* Gradient(EButtonState State) const { return FGradients[State].get(); }
+    void SetGradient(EButtonState State, std::unique_ptr<TCoolGradient> Value);
+    TColor FrameColor(EButtonState State) const { return FFrames[State]; }
+    void SetFrameColor(EButtonState State, TColor Value) { FFrames[State] = Value; }
+    bool ShowRect() const { return FShowRect; }
+    void SetShowRect(bool Value) { FShowRect = Value; }
+    bool Round() const { return FRound; }
+    void SetRound(bool Value) { FRound = Value; }
+    int32_t InnerIncrement() const { return FInnerIncrement; }
+    void SetInnerIncrement(int32_t Value); // clamped to 0..255
+    bool ShowInner() const { return FShowInner; }
+    void SetShowInner(bool Value) { FShowInner = Value; }
+
+    // The button's state, from input. Every change goes through SetState, which fades into bsHover (unless the
+    // user asked for less motion) and otherwise repaints.
+    EButtonState State() const { return FState; }
+    void SetState(EButtonState State);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);     // to bsNormal or bsDisabled
+    void Enter();                    // the pointer arrived
+    void Leave();                    // the pointer left: focused or normal
+    void FocusIn();                  // a normal button shows its focus
+    void FocusOut();                 // a focused or pressed one goes back to normal
+    void Press();                    // a mouse button or a click key went down
+    // A press ends: true (a click) when the button was down, which then shows `after`.
+    bool Release(EButtonState after);
+    // A click's shadow: ends a running one (reporting its end), then starts anew; with less motion only its end
+    // is reported. False when a handler destroyed the core.
+    bool Click();
+    // The state a Qt-style face shows for its own flags: a checked button looks pressed.
+    static EButtonState StateFor(bool enabled, bool down, bool checked, bool hovered, bool focused);
+
+    // Painting. PaintCanvas draws the current state's look on a canvas whose font the caller set; PaintLook any
+    // state's, with the core's font. PaintShown draws what the button shows now: a running fade's blend where
+    // the core keeps it, else the current look. Shape is the rounded window's region, or null for a rectangle.
+    void PaintCanvas(TCanvas* Canvas, int Width, int Height) const { PaintState(Canvas, Width, Height, FState); }
+    void PaintLook(TCanvas* Canvas, int Width, int Height, EButtonState State) const;
+    void PaintShown(TCanvas* Canvas) const;
+    HRGN Shape(int Width, int Height) const;
+    TButtonLook Look(EButtonState State) const { return {FFrames[State], FGradients[State].get()}; }
+
+    // Animations: the hover fade (19 ticks) and the click shadow (20 ticks), each on a 10 ms timer.
+    bool Fading() const { return FHoverTimer->Enabled(); }
+    bool Shadowing() const { return FShadowTimer->Enabled(); }
+    void StopHover();
+    bool StopShadow(bool RaiseEvent); // false when the end's handler destroyed the core
+    // Ends a fade at once (its full look shows) and a shadow (its end reported): for a face that goes away or
+    // loses its window. False when a handler destroyed the core.
+    bool EndAnimations();
+
+    // For tests and tools.
+    int32_t HoverStep() const { return FHoverStep; }
+    int32_t ShadowStep() const { return FShadowStep; }
+    const TTimer* HoverTimer() const { return FHoverTimer.get(); }
+    const TTimer* ShadowTimer() const { return FShadowTimer.get(); }
+    const TBitmap* HoverBitmap() const { return FHoverBitmap.get(); }
+    const TBitmap* ShadowBitmap() const { return FShadowBitmap.get(); }
+
+private:
+    void PaintState(TCanvas* Canvas, int Width, int Height, EButtonState State) const;
+    void StartHover(EButtonState From);
+    void HoverTimerTimer(TObject* Sender);
+    void StartShadow();
+    void ShadowTimerTimer(TObject* Sender);
+    void UpdateShadow(int32_t a);
+    void Trace(const char* animation, const char* what) const;
+    void Trace(const char* animation, int32_t step) const;
+
+    TButtonHost& FHost;
+    bool FEnabled = true;
+    bool FShowRect = true;
+    bool FRound = false;
+    bool FShowInner = true;
+    EButtonState FState = bsNormal;
+    EHoverStyle FHoverStyle = hsBlend;
+    EEffectStyle FEffectStyle = esPerspective;
+    int32_t FHoverStep = 0;
+    int32_t FShadowStep = 0;
+    int32_t FInnerIncrement = 100;
+    AnsiString FCaption;
+    std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
+    std::unique_ptr<TPicture> FIcon = std::make_unique<TPicture>();
+    std::array<std::unique_ptr<TCoolGradient>, kButtonStateCount> FGradients;
+    std::array<TColor, kButtonStateCount> FFrames{};
+    std::unique_ptr<TTimer> FHoverTimer;
+    std::unique_ptr<TTimer> FShadowTimer;
+    std::unique_ptr<TBitmap> FHoverBitmap;
+    std::unique_ptr<TBitmap> FFadeBitmap; // what the button shows during a fade, for a face that keeps nothing
+    std::unique_ptr<TBitmap> FShadowBitmap;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+} // namespace lustrel
