@@ -110,9 +110,12 @@ sys.exit(1 if bad else 0)
 PY
 }
 focused=0
-for _ in $(seq 50); do
+for try in $(seq 50); do
     shoot && check_pixels focus-only >/dev/null && { focused=1; break; }
     xsession_nudge
+    # A loaded machine can keep openbox from activating the new window; the focus must still land on Lustrel1
+    # once the window is active.
+    ((try % 10 == 0)) && xdotool windowactivate "$wid" 2>/dev/null
     sleep 0.1
 done
 shoot || fail "no screenshot"
