@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's pictures with lustrel-render: the demo's window, each button's five looks, a hover fade and
+# Makes the pictures in docs/images with lustrel-render: the demo's window, each button's five looks, a hover fade and
 # the four click-shadow styles. A test runs this same recipe into a scratch folder and compares the result with
 # the committed pictures, so a picture changes only here or when the painting does.
 #   scripts/make-pictures.sh [--tool PATH] [OUT_DIR]

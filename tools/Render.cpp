@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -35,11 +38,11 @@ constexpr uint32_t kTickMs = 10;
 // found by name.
 class TDescribedForm : public TForm {
 public:
-    explicit TDescribedForm(std::string_view description) : TForm(nullptr)
+    explicit TDescribedForm(std::string_view description, const TReadObserver& observer = {}) : TForm(nullptr)
     {
         FClass.Name = OuterClassName(description);
         FClass.Parent = &TForm::PublishedProperties();
-        ReadForm(description, *this, FClass);
+        ReadForm(description, *this, FClass, observer);
     }
 
 private:
@@ -298,6 +301,97 @@ QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background, doubl
     return sheet;
 }
 
+namespace {
+
+// A checked value as JSON: numbers, booleans, member names, text, binary data as hexadecimal.
+QJsonValue JsonValue(const TPropInfo& property, const TPropValue& value)
+{
+    switch (property.Kind) {
+    case TTypeKind::Boolean:
+        return value.Ordinal != 0;
+    case TTypeKind::Enumeration:
+        for (const TIdent& ident : property.Idents)
+            if (ident.Value == value.Ordinal) return QString::fromUtf8(ident.Name);
+        return qint64(value.Ordinal);
+    case TTypeKind::Set: {
+        QJsonArray members;
+        for (const TIdent& ident : property.Idents)
+            if (ident.Value != 0 && (value.Ordinal & ident.Value) == ident.Value)
+                members.append(QString::fromUtf8(ident.Name));
+        return members;
+    }
+    case TTypeKind::String:
+        return QString::fromStdString(value.Text);
+    case TTypeKind::Binary:
+        return QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(value.Bytes.data()), qsizetype(value.Bytes.size())).toHex());
+    default:
+        return qint64(value.Ordinal);
+    }
+}
+
+const char* KindName(TTypeKind kind)
+{
+    switch (kind) {
+    case TTypeKind::Integer: return "integer";
+    case TTypeKind::Boolean: return "boolean";
+    case TTypeKind::Enumeration: return "enumeration";
+    case TTypeKind::Set: return "set";
+    case TTypeKind::String: return "string";
+    case TTypeKind::Binary: return "binary";
+    case TTypeKind::Color: return "color";
+    case TTypeKind::Object: return "object";
+    case TTypeKind::Event: return "event";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string Describe(std::string_view description)
+{
+    RegisterClass(TLustrel::ComponentClass());
+    TManualClock clock; // no timer of the form ever ticks
+    struct TObject {
+        TComponent* Component;
+        std::string ClassName;
+        QJsonArray Properties;
+        QString Caption;
+    };
+    std::vector<TObject> objects; // in stored order
+    TReadObserver observer;
+    observer.Object = [&](TComponent& component, const std::string& className) {
+        objects.push_back({&component, className, {}, {}});
+    };
+    observer.Property = [&](TComponent& component, const std::string& path, const TPropInfo& property,
+                            const TPropValue& value) {
+        auto object = std::find_if(objects.begin(), objects.end(), [&](const TObject& o) { return o.Component == &component; });
+        if (object == objects.end()) return;
+        const QJsonValue json = JsonValue(property, value);
+        if (SameText(path, "Caption")) object->Caption = json.toString();
+        object->Properties.append(
+            QJsonObject{{"name", QString::fromStdString(path)}, {"kind", KindName(property.Kind)}, {"value", json}});
+    };
+    TDescribedForm form(description, observer);
+
+    QJsonArray components;
+    for (const TObject& object : objects) {
+        QJsonObject entry{{"name", QString::fromStdString(object.Component->Name())},
+                          {"class", QString::fromStdString(object.ClassName)},
+                          {"caption", object.Caption},
+                          {"properties", object.Properties}};
+        if (const auto* control = dynamic_cast<const TWinControl*>(object.Component)) {
+            entry["left"] = control->Left();
+            entry["top"] = control->Top();
+            entry["width"] = control->Width();
+            entry["height"] = control->Height();
+            if (control->Parent()) entry["parent"] = QString::fromStdString(control->Parent()->Name());
+        }
+        components.append(entry);
+    }
+    return QJsonDocument(components).toJson(QJsonDocument::Indented).toStdString();
+}
+
 void SavePng(const QImage& image, const std::string& path)
 {
     QSaveFile file(QString::fromStdString(path));
@@ -319,9 +413,11 @@ const char kUsage[] =
     "                      [--state normal|hover|down|disabled|focused|all] [--size WxH]\n"
     "                      [--hover-frames | --shadow-frames [--ticks K,K,...]] [--scale R] -o OUT.png\n"
     "       lustrel-render (--form FILE | --demo) --window [--scale R] -o OUT.png\n"
+    "       lustrel-render --describe (FILE | --demo)\n"
     "One look of the button as a PNG of its size; 'all' and the frame options give a labelled contact sheet\n"
     "(--ticks keeps only the ticks listed, 1 to 19 in ascending order). --window gives the whole form as it opens.\n"
-    "--scale paints at R device pixels per logical pixel, 1 to 8 (default 1).\n";
+    "--scale paints at R device pixels per logical pixel, 1 to 8 (default 1).\n"
+    "--describe prints the form's components as JSON: name, class, place, size, caption and the properties set.\n";
 
 struct ArgumentError {
     std::string Message;
@@ -337,6 +433,7 @@ struct Options {
     bool ShadowFrames = false;
     std::vector<int> Ticks; // empty: every tick
     bool Window = false;
+    bool Describe = false;
     std::string Output;
 };
 
@@ -401,10 +498,24 @@ Options Parse(const std::vector<std::string>& arguments)
         else if (name == "--shadow-frames") options.ShadowFrames = true;
         else if (name == "--ticks") options.Ticks = ParseTicks(value());
         else if (name == "--window") options.Window = true;
+        else if (name == "--describe") {
+            options.Describe = true;
+            // "--describe FILE" names the form as "--form FILE" does.
+            if (i + 1 < arguments.size() && !arguments[i + 1].starts_with('-')) {
+                options.FormFile = arguments[++i];
+                if (!seen.insert("--form").second) throw ArgumentError{"--form given twice"};
+            }
+        }
         else if (name == "-o") options.Output = value();
         else throw ArgumentError{"unknown argument " + name};
     }
     if (options.Demo == seen.contains("--form")) throw ArgumentError{"give one of --form FILE and --demo"};
+    if (options.Describe) {
+        for (const std::string& other : seen)
+            if (other != "--describe" && other != "--form" && other != "--demo")
+                throw ArgumentError{other + " does not go with --describe"};
+        return options;
+    }
     if (options.Output.empty()) throw ArgumentError{"-o OUT.png is required"};
     if (options.Window) {
         for (const char* other : {"--button", "--state", "--size", "--hover-frames", "--shadow-frames", "--ticks"})
@@ -496,8 +607,13 @@ int Main(const std::vector<std::string>& arguments, int64_t maxPicturePixels)
         if (!options.Demo) RegisterResourceFile(kFormResource, options.FormFile);
         const auto data = FindResource(options.Demo ? "TFORM1" : kFormResource);
         if (!data) throw Exception("no form description is built into this program");
-        image = Render(options, std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
-                       maxPicturePixels);
+        const std::string_view description(reinterpret_cast<const char*>(data->data()), data->size());
+        if (options.Describe) {
+            const std::string json = Describe(description);
+            std::fwrite(json.data(), 1, json.size(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+        image = Render(options, description, maxPicturePixels);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lustrel-render: %s: %s\n", source.c_str(), error.what());
         return 2;

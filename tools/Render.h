@@ -87,10 +87,19 @@ QImage RenderWindow(std::string_view description, int64_t maxPixels = kMaxPictur
 // scaled by the ratio the frames were rendered at.
 QImage ContactSheet(const std::vector<Frame>& frames, uint32_t background, double ratio = 1);
 
+// The form's objects as the reader makes them, as a JSON array in stored order, the form first: each with its
+// name, class, caption, place and size ("left", "top", "width", "height"; "parent" for a nested control) and the
+// properties the description sets ("properties": [{"name": "Font.Height", "kind": "integer", "value": -12}, ...]),
+// whose values are numbers (integer, color), booleans, member names (enumeration), text (string), arrays of member
+// names (set), or hexadecimal (binary). Raises the
+// reader's exception for a faulty description.
+std::string Describe(std::string_view description);
+
 // Writes a PNG through a temporary file in the same folder: no half-written file on failure (Exception).
 void SavePng(const QImage& image, const std::string& path);
 
 // The command line tool: 0 on success, 2 for bad arguments or input, 1 when the output cannot be written.
+// --describe prints Describe's JSON on standard output.
 // A picture over `maxPicturePixels` device pixels is bad input.
 int Main(const std::vector<std::string>& arguments, int64_t maxPicturePixels = kMaxPicturePixels);
 

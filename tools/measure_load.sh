@@ -15,8 +15,9 @@ build=${1:?usage: measure_load.sh build-dir [seconds] [count]}
 seconds=${2:-20}
 count=${3:-50}
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --build "$build" --target lustrel-load-probe >/dev/null
+cmake --build "$build" --target lustrel-load-probe lustrel-render >/dev/null
 probe=$(cd "$build" && pwd)/tools/lustrel-load-probe
+export LUSTREL_RENDER=$(cd "$build" && pwd)/tools/lustrel-render
 trace_file=$(cd "$build" && pwd)/load.trace # kept for a closer look
 
 . "$root/tests/e2e/xsession.sh"
@@ -25,20 +26,7 @@ trap xsession_stop EXIT
 trap 'exit 1' INT TERM # through the exit handler
 
 form=$work/load.form
-awk -v count="$count" '
-    BEGIN { cols = 5; cellw = 170; cellh = 56 }
-    /^  object [A-Za-z0-9_]+: TLustrel$/ { inside = 1; blocks[++n] = ""; next }
-    inside && /^  end$/ { inside = 0; next }
-    inside { if ($0 !~ /^    (Left|Top|TabOrder|Enabled) = /) blocks[n] = blocks[n] $0 "\n"; next }
-    /^  ClientWidth = / { print "  ClientWidth = " cols * cellw + 8; next }
-    /^  ClientHeight = / { print "  ClientHeight = " int((count + cols - 1) / cols) * cellh + 8; next }
-    /^end$/ {
-        for (i = 0; i < count; i++)
-            printf "  object Load%d: TLustrel\n    Left = %d\n    Top = %d\n    TabOrder = %d\n%s  end\n",
-                i + 1, 8 + (i % cols) * cellw, 8 + int(i / cols) * cellh, i, blocks[i % n + 1]
-    }
-    { print }
-' "$root/demo/Unit1.form" >"$form"
+/usr/bin/python3 "$root/tools/load_form.py" "$count" >"$form"
 [ "$(grep -c ': TLustrel$' "$form")" = "$count" ] || { echo "measure_load: cannot widen the demo's form" >&2; exit 1; }
 
 xsession_start || exit 1
@@ -79,42 +67,6 @@ session_picom() {
     return 0
 }
 
-# Pauses between consecutive ticks of each run ("start" to "end") in a trace, against the target or as baseline.
-cat >"$work/cadence.py" <<'EOF'
-import statistics, sys
-
-trace_path, judged = sys.argv[1], sys.argv[2] == "judge"
-CADENCE, TOLERANCE = 10.0, 5.0
-runs, open_runs = {}, {}
-for raw in open(trace_path, encoding="utf-8", errors="replace"):
-    parts = raw.split()
-    if len(parts) != 4 or parts[1] not in ("hover", "shadow", "timer"):
-        continue
-    t, kind, name, what = float(parts[0]), parts[1], parts[2], parts[3]
-    key = (kind, name)
-    if what == "start":
-        open_runs[key] = []  # a start before the end cuts a run off; it is not counted
-    elif what == "end":
-        if key in open_runs:
-            runs.setdefault(kind, []).append(open_runs.pop(key))
-    elif key in open_runs:
-        open_runs[key].append(t)
-missed = judged and not runs
-for kind, label in (("timer", "bare timers"), ("hover", "fade"), ("shadow", "shadow")):
-    gaps = sorted(b - a for r in runs.get(kind, []) for a, b in zip(r, r[1:]))
-    if not gaps:
-        continue
-    off = sum(abs(g - CADENCE) > TOLERANCE for g in gaps)
-    q = lambda f: gaps[min(len(gaps) - 1, int(f * len(gaps)))]
-    verdict = ("met" if off == 0 else "MISSED") if judged else "(baseline)"
-    missed |= judged and off > 0
-    print(f"{label}: {len(runs[kind])} runs, {len(gaps)} pauses: median {statistics.median(gaps):.2f}, "
-          f"99th {q(0.99):.2f}, 99.9th {q(0.999):.2f}, max {gaps[-1]:.2f} ms; outside "
-          f"{CADENCE - TOLERANCE:.0f}..{CADENCE + TOLERANCE:.0f} ms: {off} ({100 * off / len(gaps):.3f} %) {verdict}")
-if judged and not runs:
-    print("no whole run in the trace MISSED")
-sys.exit(1 if missed else 0)
-EOF
 # The probe's CPU line ("buttons N cycles C wall-s W cpu-s S cores R"), judged against one core.
 cpu() {
     awk -v what="$1" '{ printf "CPU %s: %.2f s over %.2f s = %.3f core %s\n", what, $8, $6, $10,
@@ -126,7 +78,7 @@ status=0
 echo "target: every pause between two ticks of one animation 10 ms ± 5; the program's CPU under one core"
 echo "== baseline: $((2 * count)) bare precise Qt timers of 10 ms, as many as the animations below"
 LUSTREL_TRACE=1 run "$trace_file.baseline" none --baseline $((2 * count)) >/dev/null
-python3 "$work/cadence.py" "$trace_file.baseline" baseline
+/usr/bin/python3 "$root/tools/load_cadence.py" "$trace_file.baseline" baseline
 declare -A title=(
     [none]="no compositor: the shadows drawn inside the form's window"
     [picom]="with picom: a top-level window per shadow"
@@ -139,7 +91,7 @@ for mode in none picom picom-nice; do
     plain=$(run /dev/null "$mode" --form "$form")
     echo "== ${title[$mode]}:" \
         "$(awk 'NR == 1 { print $2 " buttons, " $4 " cycles of entering and clicking all of them at once" }' <<<"$traced")"
-    python3 "$work/cadence.py" "$trace_file.$mode" judge || status=1
+    /usr/bin/python3 "$root/tools/load_cadence.py" "$trace_file.$mode" judge || status=1
     cpu traced "$traced" || status=1
     cpu untraced "$plain" || status=1
     awk '$1 == "server" { printf "  beside it, untraced: %s %.3f core\n", $2, $3 }' <<<"$plain"

@@ -109,8 +109,8 @@ std::string Names(const std::vector<TIdent>& idents)
 
 class TFormReader {
 public:
-    TFormReader(std::string_view text, TComponent& root, const TClassInfo& rootClass)
-        : FText(text), FRoot(root), FRootClass(rootClass)
+    TFormReader(std::string_view text, TComponent& root, const TClassInfo& rootClass, const TReadObserver& observer)
+        : FText(text), FRoot(root), FRootClass(rootClass), FObserver(observer)
     {
     }
 
@@ -163,6 +163,7 @@ private:
 
     TComponent& FRoot;
     const TClassInfo& FRootClass;
+    const TReadObserver& FObserver;
     std::vector<TComponent*> FCreated; // in creation order
     std::vector<int> FCreatedLines;    // where each was described
     std::vector<TDeferred> FDeferred;
@@ -226,6 +227,7 @@ void TFormReader::Read()
         } catch (const Exception& error) {
             Fail(error.Message());
         }
+        if (FObserver.Object) FObserver.Object(FRoot, className);
         ReadBody(FRoot, FRootClass, 0);
         SkipBlanks();
         FComponent.clear();
@@ -314,6 +316,7 @@ void TFormReader::ReadChild(TComponent& container, int depth)
     } catch (const Exception& error) {
         Fail(name, "", line, error.Message());
     }
+    if (FObserver.Object) FObserver.Object(*component, className);
 
     const TClassInfo& info = componentClass->Properties ? *componentClass->Properties : ComponentClassInfo();
     component->SetComponentState(csReading, true);
@@ -357,6 +360,7 @@ void TFormReader::ReadProperty(TComponent& component, const TClassInfo& info)
     }
 
     const TPropValue checked = Check(*property, value, component.Name(), path, line);
+    if (FObserver.Property) FObserver.Property(component, path, *property, checked);
     if (property->Deferred) FDeferred.push_back({instance, property, checked, component.Name(), path, line});
     else Apply(*instance, *property, checked, component.Name(), path, line);
 }
@@ -604,9 +608,9 @@ std::vector<uint8_t> TFormReader::ReadBinary()
 
 } // namespace
 
-void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass)
+void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass, const TReadObserver& observer)
 {
-    TFormReader(text, root, rootClass).Read();
+    TFormReader(text, root, rootClass, observer).Read();
 }
 
 } // namespace lustrel

@@ -1,4 +1,5 @@
 #include "HelperWindows_p.h"
+#include "x11/X11_p.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -53,14 +53,6 @@ std::unique_ptr<THelperView> MakeTopLevelView();
 std::unique_ptr<THelperView> MakeOverlayView();
 THelperWindowHost DetectHelperWindowHost();
 
-// The X11 side (X11HelperView.cpp). A window made without Qt; null elsewhere, or when the display lacks what it
-// needs.
-std::unique_ptr<THelperView> MakeX11View();
-// Whether a compositing manager runs on the application's X display; false elsewhere.
-bool X11CompositorRunning();
-// Drops the spare windows and what was learnt about the display connection (it ends with the application).
-void ForgetX11Display();
-
 // The widget that currently shows the window: its own top-level window or an overlay inside the application's
 // window; null while nothing is shown, and for a window made on the X server without Qt.
 QWidget* HelperWindowHostWidget(HWND window);

@@ -16,14 +16,7 @@ namespace lustrel {
 
 namespace {
 
-// One precise QTimer per running timer. Timers of one interval keep one beat: the first of them to tick sets
-// the beat's phase, and each later tick of any of them moves toward it by at most a fifth of an interval (2 ms at
-// most), so a timer started out of step falls in within a few ticks while none of its pauses changes by more
-// than that. When one ticks, the others of its interval falling due within that same margin tick with it, so
-// their repaints and window updates go out once per beat rather than over several passes of the event loop.
-// Each timer still has its own QTimer, so a nested event loop in one tick holds up no other timer. A timer's
-// first tick comes a whole interval after it was started, as asked, which a timer started for a single tick
-// relies on.
+// One precise QTimer per running timer; timers of one interval keep one beat (docs/timers.md).
 class TQtTimerDriver : public TTimerDriver {
 public:
     void Schedule(TTimer* timer, uint32_t interval) override

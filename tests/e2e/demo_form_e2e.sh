@@ -27,22 +27,10 @@ longest_run() {
     local shot=$1 width
     width=$(identify -format %w "$shot") || return 1
     convert "$shot" -depth 8 "rgb:$work/shot.rgb" || return 1
-    python3 - "$work/shot.rgb" "$width" "$2" "$3" "$4" <<'PY'
-import sys
-data, width = open(sys.argv[1], "rb").read(), int(sys.argv[2])
-colour = bytes(int(v) for v in sys.argv[3:6])
-best = 0
-for row in range(len(data) // (3 * width)):
-    run = 0
-    for x in range(width):
-        at = (row * width + x) * 3
-        run = run + 1 if data[at:at + 3] == colour else 0
-        best = max(best, run)
-print(best)
-PY
+    /usr/bin/python3 "$here/longest_run.py" "$work/shot.rgb" "$width" "$2" "$3" "$4"
 }
 
-# Lustrel5's frame, 7585144 (0x00BBGGRR: 120, 190, 115), becomes pure red; the caption changes too.
+# Lustrel5's frame, 7585144 (0x00BBGGRR: 120, 189, 115), becomes pure red; the caption changes too.
 form=$root/demo/Unit1.form
 [ "$(grep -c '^    NormalRect = 7585144$' "$form")" = 1 ] || fail "the demo's form has no single green frame to change"
 sed -e 's/^    NormalRect = 7585144$/    NormalRect = 255/' \
@@ -52,7 +40,7 @@ grep -q "Caption = 'Red Zoom'" "$work/changed.form" || fail "the caption was not
 run_demo "$work/changed.form" "$work/changed.png" || fail "demo.sh failed on a good description: $(cat "$work/said")"
 [ -f "$work/changed.png" ] || fail "no screenshot: $(cat "$work/said")"
 red=$(longest_run "$work/changed.png" 255 0 0) || fail "cannot read the screenshot"
-green=$(longest_run "$work/changed.png" 120 190 115) || fail "cannot read the screenshot"
+green=$(longest_run "$work/changed.png" 120 189 115) || fail "cannot read the screenshot"
 # The frame's top edge is 97 pixels less its cut corners.
 ((red >= 90)) || fail "no red frame in the screenshot (longest red run $red)"
 ((green < 20)) || fail "the green frame is still there (run of $green)"

@@ -7,11 +7,8 @@
 #   faults_e2e.sh path/to/lustrel-demo
 set -uo pipefail
 
-demo=${1:?usage: faults_e2e.sh path/to/lustrel-demo}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xsession.sh"
-xsession_workdir
-trap xsession_stop EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -19,20 +16,15 @@ fail() {
     exit 1
 }
 
-xsession_start || fail "no X session"
+xsession_demo_prologue "$@"
 xserver_pid=${XSESSION_PIDS[0]}
-xdotool mousemove 0 0
-
-LUSTREL_TRACE=1 "$demo" >"$work/demo.out" 2>"$work/trace.log" &
-demo_pid=$!
-xsession_track "$demo_pid"
-xsession_find_window '^TLustrel Example$' || fail "no window titled 'TLustrel Example' within 20 s"
+xsession_launch_demo
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 xsession_start_compositor || fail "no compositor"
 compositor_pid=${XSESSION_PIDS[-1]}
 
-# The centres of Lustrel1, Lustrel2 and Lustrel3 in the form's client area.
-declare -A centre=([Lustrel1]="56 20" [Lustrel2]="56 52" [Lustrel3]="56 84")
+# The centres of the buttons in the form's client area.
+xsession_read_places
 
 count() { grep -c " shadow $1 $2\$" "$work/trace.log"; }
 

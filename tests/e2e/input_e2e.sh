@@ -8,24 +8,12 @@
 #   input_e2e.sh path/to/lustrel-demo
 set -uo pipefail
 
-demo=${1:?usage: input_e2e.sh path/to/lustrel-demo}
 here=$(cd "$(dirname "$0")" && pwd)
-form="$here/../../demo/Unit1.form"
 . "$here/xsession.sh"
-xsession_workdir
-trap xsession_stop EXIT
-
 xsession_shot_size=321x169
-
-xsession_start || fail "no X session"
-xdotool mousemove 0 0 # away from every button
-
+xsession_demo_prologue "$@"
+xsession_launch_demo
 trace="$work/trace.log"
-LUSTREL_TRACE=1 "$demo" >"$work/demo.log" 2>"$trace" &
-demo_pid=$!
-xsession_track "$demo_pid"
-xsession_find_window '^TLustrel Example$' ||
-    fail "no window titled 'TLustrel Example' within 20 s; the program: $(cat "$work/demo.log" "$trace")"
 
 # The trace from the last mark on; wait_trace waits up to 10 s for a line of it that ends with the words given.
 mark() { since=$(stat -c %s "$trace"); }
@@ -42,60 +30,8 @@ wait_trace() {
 shoot() { xsession_shoot "$work/shot.rgb"; }
 
 # Compares every button's look in the screenshot with the expected states ("Lustrel1=focused Lustrel2=normal";
-# buttons not named are normal, a disabled one disabled). A look is the frame's colour at the middle of the top
-# edge and the face's colour on the first row of the gradient's third stop, which is exactly that stop's colour:
-# the gradient fills rows 1 to height-1, and stop k starts at row 1 + position_k * (height - 2) / 1000 (integer
-# division). For the 25-pixel buttons with stops at 424 and 425 both steps fall on row 10; for Lustrel6 (500 and
-# 501) both fall on row 12; for the 49-pixel Lustrel8 on row 20. The face is read at x = 4, left of the centred
-# caption, or at width - 4 beside an icon.
-check_looks() {
-    python3 - "$work/shot.rgb" "$form" "$@" <<'PY'
-import re, sys
-
-shot, form, want = sys.argv[1], sys.argv[2], dict(a.split("=") for a in sys.argv[3:])
-data = open(shot, "rb").read()
-W, H = 321, 169
-if len(data) != W * H * 3:
-    sys.exit("screenshot has %d bytes, expected %d" % (len(data), W * H * 3))
-px = lambda x, y: tuple(data[(y * W + x) * 3:(y * W + x) * 3 + 3])
-rgb = lambda c: (c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF)
-
-buttons = {}
-for name, body in re.findall(r"object (\w+): TLustrel\n(.*?)\n  end\n", open(form).read(), re.S):
-    b = {k: int(re.search(r"(?m)^\s*%s = (\d+)$" % k, body).group(1)) for k in ("Left", "Top", "Width", "Height")}
-    b["enabled"] = "Enabled = False" not in body
-    b["icon"] = "Icon.Data" in body
-    for state in ("Normal", "Hover", "Down", "Disabled", "Focused"):
-        stored = re.search(state + r"Gradient\.StoredString =\s*((?:'[^\n]*\s*)+)", body).group(1)
-        text = "".join(chr(int(c)) if c else q for q, c in re.findall(r"'([^']*)'|#(\d+)", stored))
-        fields = [f for f in text.split("\u2022") if f]
-        stops = [(int(fields[i]), int(fields[i + 1])) for i in range(2, len(fields), 2)]
-        b[state.lower()] = (int(re.search(r"(?m)^\s*%sRect = (\d+)$" % state, body).group(1)), stops)
-    buttons[name] = b
-
-unknown = set(want) - set(buttons)
-if unknown:
-    sys.exit("no such buttons: %s" % sorted(unknown))
-seen, bad = [], []
-for name, b in sorted(buttons.items()):
-    state = want.get(name, "normal" if b["enabled"] else "disabled")
-    frame, stops = b[state]
-    if len(stops) < 3:
-        sys.exit("%s %s gradient has only %d stops" % (name, state, len(stops)))
-    position, colour = stops[2]
-    row = 1 + position * (b["Height"] - 2) // 1000
-    fx, fy = b["Left"] + b["Width"] // 2, b["Top"]
-    cx, cy = b["Left"] + (b["Width"] - 4 if b["icon"] else 4), b["Top"] + row
-    for what, x, y, expected in (("frame", fx, fy, rgb(frame)), ("face", cx, cy, rgb(colour))):
-        got = px(x, y)
-        seen.append("%s %s at (%d, %d): %s, expected %s (%s)" % (name, what, x, y, got, expected, state))
-        if got != expected:
-            bad.append(seen[-1])
-if bad:
-    print("\n".join(bad))
-    sys.exit(3)
-PY
-}
+# buttons not named are normal, a disabled one disabled): tests/e2e/input_looks.py.
+check_looks() { /usr/bin/python3 "$here/input_looks.py" "$work/shot.rgb" "$@"; }
 
 # Waits up to 10 s for the looks to appear; else fails, listing the pixels that differ in the last screenshot.
 # Only a difference (exit code 3) is waited out; an error of the check ends the test at once.
@@ -116,7 +52,11 @@ expect_looks() {
 
 # Client coordinates of the middle of a button and of the form's background.
 over() { xdotool mousemove --sync --window "$wid" "$1" "$2"; }
-L1=(56 20) L2=(56 52) L3=(56 84) BACKGROUND=(125 90)
+xsession_read_places
+read -r -a L1 <<<"${centre[Lustrel1]}"
+read -r -a L2 <<<"${centre[Lustrel2]}"
+read -r -a L3 <<<"${centre[Lustrel3]}"
+read -r -a BACKGROUND <<<"$rest"
 
 # The window is active when it opens, with the focus on the first button in tab order.
 expect_looks "Lustrel1 focused at start" Lustrel1=focused
@@ -178,6 +118,6 @@ over "${BACKGROUND[@]}"
 expect_looks "pointer off the clicked Lustrel3" Lustrel3=focused
 
 # Alt+F4 goes to openbox, which asks the window to close; the program must end by itself with 0.
-xsession_close_program "$demo_pid" "$work/demo.log" || fail "$close_error"
+xsession_close_program "$demo_pid" "$work/trace.log" || fail "$close_error"
 echo "PASS: Tab order 1-2-3-5-6-8-1 past the disabled Lustrel4, Space held and released, hover fade, press," \
     "drag out while pressed, release outside without a click, click ends in hover, exit code 0"

@@ -8,25 +8,14 @@
 #   shadow_e2e.sh path/to/lustrel-demo
 set -uo pipefail
 
-demo=${1:?usage: shadow_e2e.sh path/to/lustrel-demo}
 here=$(cd "$(dirname "$0")" && pwd)
-form="$here/../../demo/Unit1.form"
 . "$here/xsession.sh"
-xsession_workdir
-trap xsession_stop EXIT
-
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null || fail "python3-xlib is missing (scripts/install-deps.sh)"
-xsession_start || fail "no X session"
-xdotool mousemove 0 0 # away from every button
-
-LUSTREL_TRACE=1 "$demo" >"$work/demo.out" 2>"$work/trace.log" &
-demo_pid=$!
-xsession_track "$demo_pid"
-xsession_find_window '^TLustrel Example$' ||
-    fail "no window titled 'TLustrel Example' within 20 s; the program: $(cat "$work/demo.out" "$work/trace.log")"
+xsession_demo_prologue "$@"
+xsession_launch_demo
 
 watch() {
-    /usr/bin/python3 "$here/shadow_watch.py" --mode "$1" --form "$form" --trace "$work/trace.log" --window "$wid" ||
+    /usr/bin/python3 "$here/shadow_watch.py" --mode "$1" --trace "$work/trace.log" --window "$wid" ||
         fail "the shadow as $1 (trace: $(grep -c . "$work/trace.log") lines)"
 }
 
@@ -36,6 +25,6 @@ xsession_start_compositor || fail "no compositor"
 watch toplevel
 
 # Alt+F4 goes to openbox, which asks the window to close; the program must end by itself with 0.
-xsession_close_program "$demo_pid" "$work/demo.out" || fail "$close_error"
+xsession_close_program "$demo_pid" "$work/trace.log" || fail "$close_error"
 echo "PASS: the click shadow of every enabled button, as an overlay without a compositor and as its own" \
     "window with picom; exit code 0"

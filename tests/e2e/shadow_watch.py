@@ -19,12 +19,14 @@ Run with Debian's python3 (python3-xlib). Exit code 0 when every check passed; t
 import argparse
 import math
 import os
-import re
 import subprocess
 import sys
 import time
 
 from Xlib import X, display, error
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from lustrel import TraceFollower, describe  # noqa: E402
 
 TIMEOUT = 20.0  # generous: only a fault makes a wait run out
 
@@ -33,16 +35,13 @@ class Failure(Exception):
     pass
 
 
-# The demo's buttons as its form description gives them ---------------------------------------------------------
+# The demo's buttons as its form reader makes them -------------------------------------------------------------
 
 class Button:
-    def __init__(self, name, body):
-        field = lambda key: int(re.search(r"(?m)^\s*%s = (\d+)$" % key, body).group(1))
-        self.name = name
-        self.left, self.top, self.width, self.height = (field(k) for k in ("Left", "Top", "Width", "Height"))
-        self.enabled = "Enabled = False" not in body
-        effect = re.search(r"(?m)^\s*EffectStyle = (\w+)$", body)
-        self.effect = effect.group(1) if effect else "esPerspective"
+    def __init__(self, component):
+        self.name, self.enabled = component.name, component.enabled
+        self.left, self.top, self.width, self.height = component.left, component.top, component.width, component.height
+        self.effect = component.get("EffectStyle", "esPerspective")
 
     def margins(self, a):
         """(alpha, dx, dy) of the tick with step a."""
@@ -58,33 +57,6 @@ class Button:
     def largest_margins(self):
         ticks = [self.margins(a) for a in range(95, 0, -5)]
         return max(t[1] for t in ticks), max(t[2] for t in ticks)
-
-
-def read_buttons(form):
-    text = open(form, encoding="utf-8").read()
-    return [Button(n, b) for n, b in re.findall(r"object (\w+): TLustrel\n(.*?)\n  end\n", text, re.S)]
-
-
-# The program's trace ---------------------------------------------------------------------------------------------
-
-class Trace:
-    def __init__(self, path):
-        self.path, self.offset, self.partial, self.events = path, 0, b"", []
-
-    def poll(self):
-        with open(self.path, "rb") as f:
-            f.seek(self.offset)
-            chunk = f.read()
-        self.offset += len(chunk)
-        lines = (self.partial + chunk).split(b"\n")
-        self.partial = lines.pop()
-        for line in lines:
-            m = re.match(r"^\d+\.\d{3} (hover|shadow) (\S+) (\S+)$", line.decode("utf-8", "replace"))
-            if m:
-                self.events.append(m.groups())
-
-    def of(self, animation, name, since=0):
-        return [what for a, n, what in self.events[since:] if a == animation and n == name]
 
 
 def running(steps):
@@ -392,12 +364,11 @@ class Check:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--mode", choices=("toplevel", "overlay"), required=True)
-    parser.add_argument("--form", required=True)
     parser.add_argument("--trace", required=True)
     parser.add_argument("--window", required=True, type=lambda s: int(s, 0))
     args = parser.parse_args()
 
-    screen, trace = Screen(), Trace(args.trace)
+    screen, trace = Screen(), TraceFollower(args.trace)
     # The window is activated once openbox has managed it; the checks below hold the activation still.
     end = time.monotonic() + TIMEOUT
     while screen.active() != args.window:
@@ -408,7 +379,7 @@ def main():
     client = screen.window(args.window)
     origin = screen.root.translate_coords(client, 0, 0)
     failures = []
-    for button in read_buttons(args.form):
+    for button in (Button(b) for b in describe().buttons()):
         if not button.enabled:
             continue
         try:

@@ -12,8 +12,14 @@
 #   xsession_close_program $pid LOG || fail "$close_error"   Alt+F4 as a user would; fails unless it ends with 0
 #   fail "why"                              prints it, keeps the last screenshot, exits 1
 # Every process handed to xsession_track is ended by xsession_stop, the latest first.
+# The scripts that drive the demo start alike:
+#   xsession_demo_prologue "$@"             sets demo ($1), work and the session; the pointer away from the buttons
+#   xsession_launch_demo [VAR=value ...]    the demo traced, its window found: sets demo_pid, wid
+#   xsession_read_places                    sets centre[button]="x y" (client coordinates) and rest="x y"
+# Python run from here imports $XSESSION_SUPPORT (tests/support/lustrel.py).
 
 XSESSION_PIDS=()
+XSESSION_SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/lustrel.py
 XSESSION_DIR=""
 XSESSION_WORK=""
 # The animations are under test: the desktop this runs on must not turn them off.
@@ -116,12 +122,7 @@ xsession_find_program_window() {
 
 # Whether a compositing manager owns the _NET_WM_CM_S<screen> selection (python3-xlib: Debian's own python3).
 xsession_compositor_running() {
-    /usr/bin/python3 -c '
-import sys
-from Xlib import X, display
-d = display.Display()
-sys.exit(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_screen())) == X.NONE)
-' 2>/dev/null
+    /usr/bin/python3 "$XSESSION_SUPPORT" compositor 2>/dev/null
 }
 
 # Starts picom and waits until it composites. Started together with a program, the two can race so that the
@@ -167,6 +168,37 @@ xsession_close_program() {
     [ "$rc" = 0 ] && return 0
     close_error="exit code $rc; output: $(cat "$2")"
     return 1
+}
+
+# The start of a script that drives the demo ($1): a scratch folder, the session, the pointer away from every
+# button.
+xsession_demo_prologue() {
+    demo=${1:?usage: $(basename "$0") path/to/lustrel-demo}
+    xsession_workdir
+    trap xsession_stop EXIT
+    xsession_start || fail "no X session"
+    xdotool mousemove 0 0
+}
+
+# Starts the demo with LUSTREL_TRACE=1 and the VAR=value given (output in $work/demo.log, standard error and the
+# trace in $work/trace.log) and waits for its window.
+xsession_launch_demo() {
+    env LUSTREL_TRACE=1 "$@" "$demo" >"$work/demo.log" 2>"$work/trace.log" &
+    demo_pid=$!
+    xsession_track "$demo_pid"
+    xsession_find_program_window "$demo_pid" ||
+        fail "the demo's window did not open within 20 s; the program: $(cat "$work/demo.log"; grep -v ' hover \| shadow ' "$work/trace.log")"
+}
+
+# The demo's buttons as its form reader places them: centre[name]="x y" in client coordinates, and rest="x y",
+# the point of the form farthest from every button.
+xsession_read_places() {
+    declare -gA centre=()
+    local name left top width height _ places
+    places=$(/usr/bin/python3 "$XSESSION_SUPPORT" places) || fail "cannot describe the demo's form"
+    while read -r name left top width height _; do
+        if [ "$name" = rest ]; then rest="$left $top"; else centre[$name]="$((left + width / 2)) $((top + height / 2))"; fi
+    done <<<"$places"
 }
 
 # Prints the reason and ends the script with 1, keeping the last screenshot of the window for a post-mortem:

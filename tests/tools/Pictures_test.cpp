@@ -1,5 +1,5 @@
-// The README's pictures: scripts/make-pictures.sh makes them again from the tool, and they must equal the
-// committed ones pixel for pixel; the README shows each of them.
+// The pictures in docs/images: scripts/make-pictures.sh makes them again from the tool, and they must equal the
+// committed ones pixel for pixel; docs/render-tool.md shows each of them.
 
 #include <QDir>
 #include <QFile>
@@ -44,11 +44,12 @@ TEST(Pictures, CommittedOnesAreWhatTheScriptMakesNow)
                              << " differ from what the tool makes now (scripts/make-pictures.sh makes them again)";
     }
 
-    QFile readme(kSource + "/README.md");
-    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(readme.readAll());
+    // The README shows a few; the render tool's page shows them all.
+    QFile page(kSource + "/docs/render-tool.md");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
     for (const QString& name : made)
-        EXPECT_TRUE(text.contains("(docs/images/" + name + ")")) << "README.md does not show " << name.toStdString();
+        EXPECT_TRUE(text.contains("(images/" + name + ")")) << "docs/render-tool.md does not show " << name.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "Render.h"
+#include <lustrel/components/FormReader.h>
 #include <lustrel/components/Resources.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegion>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -315,6 +319,109 @@ TEST(Render, WindowIsTheFormColourWithEveryButtonAsItShows)
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(Render({"--demo", "--window", "-o", dir.filePath("window.png")}), "");
     EXPECT_EQ(Differences(QImage(dir.filePath("window.png")).convertToFormat(QImage::Format_RGB32), window), 0);
+}
+
+QJsonObject Set(const char* name, const char* kind, const QJsonValue& value)
+{
+    return {{"name", name}, {"kind", kind}, {"value", value}};
+}
+
+// What a description sets, as the reader applies it: nothing read a second way.
+TEST(Render, DescribeListsEachObjectWithWhatItsDescriptionSets)
+{
+    const std::string form = "object Form1: TShownForm\n"
+                             "  ClientWidth = 200\n"
+                             "  BorderIcons = [biSystemMenu, biMinimize]\n"
+                             "  object Ok: TLustrel\n"
+                             "    Top = 30\n"
+                             "    Caption = '&Ok '#8226' now'\n"
+                             "    Font.Height = -12\n"
+                             "    EffectStyle = esZoom\n"
+                             "    Round = True\n"
+                             "    Icon.Data = {\n"
+                             "      0A0B}\n"
+                             "    Left = $10\n"
+                             "    Width = 90\n"
+                             "  end\n"
+                             "  Caption = 'Shown'\n"
+                             "  object Plain: TLustrel\n"
+                             "  end\n"
+                             "end\n";
+    const QJsonArray objects = QJsonDocument::fromJson(QByteArray::fromStdString(render::Describe(form))).array();
+    ASSERT_EQ(objects.size(), 3);
+    const QJsonObject shown = objects[0].toObject(), ok = objects[1].toObject(), plain = objects[2].toObject();
+
+    EXPECT_EQ(shown["name"], "Form1");
+    EXPECT_EQ(shown["class"], "TShownForm");
+    EXPECT_EQ(shown["caption"], "Shown") << "a property after a nested object is the enclosing one's";
+    EXPECT_EQ(shown["width"], 200);
+    const QJsonArray formProperties{Set("ClientWidth", "integer", 200),
+                                    Set("BorderIcons", "set", QJsonArray{"biSystemMenu", "biMinimize"}),
+                                    Set("Caption", "string", "Shown")};
+    EXPECT_EQ(shown["properties"], formProperties);
+
+    EXPECT_EQ(ok["class"], "TLustrel");
+    EXPECT_EQ(ok["parent"], "Form1");
+    EXPECT_EQ(ok["caption"], QString::fromUtf8("&Ok \u2022 now"));
+    EXPECT_EQ(QRect(ok["left"].toInt(), ok["top"].toInt(), ok["width"].toInt(), ok["height"].toInt()),
+              QRect(16, 30, 90, plain["height"].toInt()))
+        << "places and sizes as read";
+    const QJsonArray okProperties{Set("Top", "integer", 30),
+                                  Set("Caption", "string", QString::fromUtf8("&Ok \u2022 now")),
+                                  Set("Font.Height", "integer", -12),
+                                  Set("EffectStyle", "enumeration", "esZoom"),
+                                  Set("Round", "boolean", true),
+                                  Set("Icon.Data", "binary", "0a0b"),
+                                  Set("Left", "integer", 16),
+                                  Set("Width", "integer", 90)};
+    EXPECT_EQ(ok["properties"], okProperties) << "in stored order, each value of its kind";
+    EXPECT_EQ(plain["properties"], QJsonArray());
+    EXPECT_EQ(plain["caption"], "");
+
+    EXPECT_THROW(render::Describe("object Form1: TShownForm\n  object Ok: TLustrel\n    Round = 3\n  end\nend\n"),
+                 EReadError);
+}
+
+TEST(Render, ProgramDescribesTheDemoOrAFormFileOnStandardOutput)
+{
+    const std::string form = DemoForm();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("demo.form"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(form.data(), qint64(form.size()));
+    file.close();
+    const QJsonArray expected = QJsonDocument::fromJson(QByteArray::fromStdString(render::Describe(form))).array();
+    ASSERT_EQ(expected.size(), 8) << "the form and its seven buttons";
+    EXPECT_EQ(expected[7].toObject()["name"], "Lustrel8");
+    EXPECT_EQ(expected[7].toObject()["width"], 161);
+
+    for (const QStringList& arguments : {QStringList{"--describe", "--demo"}, QStringList{"--describe", dir.filePath("demo.form")},
+                                         QStringList{"--form", dir.filePath("demo.form"), "--describe"}}) {
+        QProcess process;
+        process.start(LUSTREL_RENDER, arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(process.readAllStandardOutput()).array(), expected)
+            << arguments.join(' ').toStdString();
+    }
+
+    struct Refused {
+        QStringList arguments;
+        const char* says;
+    };
+    const Refused rows[] = {{{"--describe"}, "give one of --form FILE and --demo"},
+                            {{"--describe", "--demo", "--button", "Lustrel1"}, "--button does not go with --describe"},
+                            {{"--describe", "--demo", "-o", dir.filePath("out.png")}, "-o does not go with --describe"},
+                            {{"--describe", dir.filePath("missing.form")}, "missing.form"}};
+    for (const Refused& row : rows) {
+        QProcess process;
+        process.start(LUSTREL_RENDER, row.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 2) << row.says;
+        EXPECT_TRUE(process.readAllStandardError().contains(row.says)) << row.says;
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << row.says;
+    }
 }
 
 TEST(Demo, BrokenFormFileIsReportedOnStandardError)

@@ -12,6 +12,8 @@
 #include <lustrel/system/SysUtils.h>
 #include <lustrel/components/TypInfo.h>
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace lustrel {
@@ -31,6 +33,17 @@ public:
 // where a setter failed ("Button1.Caption, line 7: ..."); every component the reader created is destroyed
 // first and the bound fields are cleared. Exceptions that are no Exception pass through unchanged, after the
 // same cleanup.
-void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass);
+//
+// `observer`, where given, hears of each object and each property as the reader meets them, in stored order: an
+// object once named, with its class as the description writes it; a property with its dotted name and checked
+// value, before it is applied.
+struct TReadObserver {
+    std::function<void(TComponent& component, const std::string& className)> Object;
+    std::function<void(TComponent& component, const std::string& path, const TPropInfo& property,
+                       const TPropValue& value)>
+        Property;
+};
+void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass,
+              const TReadObserver& observer = {});
 
 } // namespace lustrel

@@ -1,11 +1,6 @@
 #pragma once
-// Whether the user has asked for less motion on screen.
-//
-// The answer is, from strongest to weakest: the application's own switch; LUSTREL_REDUCED_MOTION=0|1 in the
-// environment; then the first desktop source that answers: the settings portal over D-Bus
-// (org.freedesktop.appearance reduced-motion), GNOME's enable-animations through gsettings, KDE's
-// AnimationDurationFactor in kdeglobals, GTK's gtk-enable-animations in gtk-3.0 then gtk-4.0 settings.ini (both
-// under $XDG_CONFIG_HOME, else ~/.config). With no answer anywhere, motion is not reduced.
+// Whether the user has asked for less motion on screen: the application's switch, the environment, then the
+// desktop's settings, in the order docs/reduced-motion.md gives.
 
 #include <functional>
 #include <optional>

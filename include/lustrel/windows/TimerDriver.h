@@ -1,5 +1,6 @@
 #pragma once
-// Where timers get their ticks: Qt's precise timers by default, or a clock that tests advance by hand.
+// Where timers get their ticks: Qt's precise timers, in one beat per interval, by default, or a clock that tests
+// advance by hand (docs/timers.md).
 
 #include <cstdint>
 #include <map>

@@ -1,32 +1,27 @@
-#include "HelperWindows_p.h"
+// A helper window on X11 made on the server itself, without a Qt window: a pool of windows kept for the next
+// shadow, and its frames' pixels in memory shared with the server.
+
+#include "X11_p.h"
+#include "X11Connection_p.h"
 
 #include <lustrel/graphics/Surface.h>
-#include <lustrel/windows/Display.h>
 
 #if QT_CONFIG(xcb)
 
-#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
-#include <linux/sockios.h> // SIOCOUTQ
-#include <sys/ioctl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <sys/socket.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
-#include <xcb/xcb.h>
 #include <xcb/xcbext.h> // xcb_poll_for_reply
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -37,40 +32,10 @@ namespace lustrel {
 
 namespace {
 
-xcb_connection_t* QtConnection()
-{
-    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// The connection may have ended with the application, or the application may have made another.
-bool Live(xcb_connection_t* connection)
-{
-    return connection && connection == QtConnection() && !xcb_connection_has_error(connection);
-}
-
-// The views' requests on the application's connection go out together once the event loop has run what fell
-// due: one write to the server for all the frames of a beat rather than one per frame.
-void FlushSoon()
-{
-    static bool pending = false;
-    static QPointer<QAbstractEventDispatcher> hooked;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher) {
-        xcb_flush(QtConnection());
-        return;
-    }
-    if (hooked != dispatcher) {
-        hooked = dispatcher;
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
-            if (std::exchange(pending, false) && Live(QtConnection())) xcb_flush(QtConnection());
-        });
-    }
-    pending = true;
-}
-
 // `frame` made the image of `size` over `pixels`, in rows of its own width, unless it is already: a frame packed
 // this way touches no more pages than its pixels fill, and its rows go to the server as they lie.
+// Measured (fifty shadows, picom, 4 s): 1,308 page faults in shared memory with frames at the window's width, 984
+// packed.
 QImage& PackedFrame(QImage& frame, void* pixels, QSize size)
 {
     if (frame.size() != size || frame.constBits() != pixels)
@@ -81,8 +46,10 @@ QImage& PackedFrame(QImage& frame, void* pixels, QSize size)
 
 // Pixels the server reads from memory shared with it: a frame costs one short request instead of all its
 // pixels on the connection, which a server busy with a compositor takes in slowly while the application waits.
-// Each frame lies packed at the start (PackedFrame): fresh pages cost a fault each, and fifty shadows starting at
-// once fault in thousands.
+// Each frame lies packed at the start (PackedFrame): fresh pages cost a fault each (10-14 µs measured here), and
+// fifty shadows starting at once fault in thousands; mapping them in one go took the first cycle's main-thread CPU
+// from 105.5 to 77.1 ms (median of five). Whether one click's shadow needs shared memory was not measured again;
+// without it the same frames go on the connection (e2e.shadow_without_shm).
 class TSharedPixels {
 public:
     // Room for `pixels` pixels. Null when the memory cannot be had; with `checked`, also when the server cannot
@@ -181,7 +148,8 @@ struct TX11Setup {
 };
 
 // A window made once and mapped for many shadows in turn: a compositor sets up each new window while it holds
-// the whole server, so that fifty made at once stall every client for tens of milliseconds.
+// the whole server, so that fifty made at once stall every client for tens of milliseconds. For one click at a
+// time a new window each shadow would do; the pool was not measured again for that case, and is kept.
 struct TX11Window {
     xcb_window_t Window = XCB_WINDOW_NONE;
     xcb_gcontext_t Gc = 0;
@@ -206,9 +174,6 @@ struct TX11Window {
     }
 };
 
-// How soon a frame held back for a server that is behind is tried again: within the beat of an animation.
-constexpr int kRetryMs = 3;
-
 // Spare windows kept at most: what a form full of buttons shows at once; and the shared pixels kept with them.
 constexpr size_t kSpareWindows = 64;
 constexpr size_t kSpareSharedBytes = size_t(32) << 20;
@@ -230,24 +195,6 @@ TX11Display& Display()
 {
     static TX11Display display;
     return display;
-}
-
-int DefaultScreenNumber()
-{
-    char* host = nullptr;
-    int display = 0, screen = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &screen)) return 0;
-    std::free(host);
-    return screen;
-}
-
-xcb_atom_t Intern(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
 }
 
 // The display of the running application, learnt on first use; null when it has none this view can use.
@@ -289,22 +236,6 @@ TX11Display* CurrentDisplay()
     display.SharedMemory = shm && shm->present && TSharedPixels::Make(connection, 1, true);
     known.Usable = display.MaxRequestBytes > 4096;
     return known.Usable ? &known : nullptr;
-}
-
-// The compositing manager's selection on the display's screen, and the last answer about its owner: a burst of
-// clicks (or fifty buttons at once) asks the server once, not once each.
-struct TCompositorAnswer {
-    xcb_connection_t* Connection = nullptr;
-    xcb_atom_t Selection = XCB_ATOM_NONE;
-    bool Owned = false;
-    std::chrono::steady_clock::time_point AskedAt;
-};
-constexpr std::chrono::milliseconds kCompositorAnswerKept{100};
-
-TCompositorAnswer& CompositorAnswer()
-{
-    static TCompositorAnswer answer;
-    return answer;
 }
 
 // A point of the desktop in the X server's pixels: Qt scales about each screen's top left.
@@ -411,10 +342,11 @@ public:
             FDrawn = rect;
         } else {
             // The server has not read the last two frames yet: it is behind, and another frame, on the
-            // connection, would only fill it until the application waits too. This one is drawn once a buffer
+            // connection, would only fill it until the application waits too (measured: 6.5 MB written in 107 ms,
+            // then 36.8 ms blocked on the connection; e2e.stalled_server fails without this). This one is drawn once a buffer
             // is free, or a later one instead; until then the window keeps what it showed.
             FPending = &window;
-            FRetry.start(kRetryMs);
+            FRetry.start(kBehindRetryMs);
         }
         FlushSoon();
     }
@@ -565,109 +497,9 @@ std::unique_ptr<THelperView> MakeX11View()
     return display ? std::make_unique<TX11View>(display->Setup) : nullptr;
 }
 
-// Whether a compositing manager owns the _NET_WM_CM_S<screen> selection: one round trip once the atom is known,
-// none while the last answer is fresh.
-bool X11CompositorRunning()
-{
-    xcb_connection_t* connection = QtConnection();
-    if (!connection) return false;
-    TCompositorAnswer& answer = CompositorAnswer();
-    if (answer.Connection != connection) {
-        const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreenNumber());
-        const xcb_atom_t selection = Intern(connection, name.c_str());
-        if (selection == XCB_ATOM_NONE) return false;
-        answer = TCompositorAnswer{};
-        answer.Connection = connection;
-        answer.Selection = selection;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (answer.AskedAt != std::chrono::steady_clock::time_point() && now - answer.AskedAt < kCompositorAnswerKept)
-        return answer.Owned;
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, answer.Selection), nullptr);
-    answer.Owned = owner && owner->owner != XCB_WINDOW_NONE;
-    answer.AskedAt = now;
-    std::free(owner);
-    return answer.Owned;
-}
-
-namespace {
-
-// Room for a few beats of fifty buttons repainting at once: a connection whose server reads nothing takes about a
-// quarter of its send buffer, and the system grants twice what is asked, up to its cap.
-constexpr int kDisplayBufferBytes = 4 << 20;
-
-int SendBuffer(int fd)
-{
-    int size = 0;
-    socklen_t length = sizeof size;
-    return getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, &length) == 0 ? size : 0;
-}
-
-} // namespace
-
-// Holds back update requests (Qt's repaint of a top-level window) while the connection holds more than half of
-// what it takes before writing waits for the server.
-class TRepaintPacer final : public QObject {
-public:
-    explicit TRepaintPacer(xcb_connection_t* connection) : FConnection(connection) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType() || !Behind()) return false;
-        // Qt sends no other request for the window until this one is handled: it is sent again later.
-        QTimer::singleShot(kRetryMs, watched, [watched] {
-            QCoreApplication::postEvent(watched, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-        });
-        return true;
-    }
-
-private:
-    bool Behind() const
-    {
-        if (!Live(FConnection)) return false;
-        const int fd = xcb_get_file_descriptor(FConnection);
-        int queued = 0;
-        // Mostly nothing is queued, and the repaint needs no second question.
-        if (ioctl(fd, SIOCOUTQ, &queued) != 0 || queued == 0) return false;
-        // A connection whose server reads nothing takes about a quarter of its send buffer (see above).
-        return queued > SendBuffer(fd) / 8;
-    }
-
-    xcb_connection_t* const FConnection;
-};
-
-int EnlargeDisplayBuffer()
-{
-    xcb_connection_t* connection = QtConnection();
-    if (!Live(connection)) return 0;
-    const int fd = xcb_get_file_descriptor(connection);
-    const int before = SendBuffer(fd);
-    if (before >= kDisplayBufferBytes) return before;
-    // A cap below the default would shrink the buffer: then it keeps what it had.
-    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kDisplayBufferBytes, sizeof kDisplayBufferBytes);
-    if (SendBuffer(fd) < before) {
-        const int half = before / 2;
-        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &half, sizeof half);
-    }
-    return SendBuffer(fd);
-}
-
-void PaceRepaintsToDisplay()
-{
-    xcb_connection_t* connection = QtConnection();
-    if (!Live(connection)) return;
-    static QPointer<TRepaintPacer> pacer;
-    if (pacer) return;
-    pacer = new TRepaintPacer(connection);
-    pacer->setParent(qApp); // goes with the application, and the connection with it
-    qApp->installEventFilter(pacer);
-}
-
 void ForgetX11Display()
 {
-    CompositorAnswer() = {};
+    ForgetX11Compositor();
     TX11Display& display = Display();
     xcb_connection_t* connection = display.Setup.Connection;
     if (Live(connection)) {
@@ -683,10 +515,7 @@ void ForgetX11Display()
 
 namespace lustrel {
 std::unique_ptr<THelperView> MakeX11View() { return nullptr; }
-bool X11CompositorRunning() { return false; }
-void ForgetX11Display() {}
-int EnlargeDisplayBuffer() { return 0; }
-void PaceRepaintsToDisplay() {}
+void ForgetX11Display() { ForgetX11Compositor(); }
 } // namespace lustrel
 
 #endif
