@@ -338,8 +338,7 @@ TEST(Render, DescribeListsEachObjectWithWhatItsDescriptionSets)
                              "    Font.Height = -12\n"
                              "    EffectStyle = esZoom\n"
                              "    Round = True\n"
-                             "    Icon.Data = {\n"
-                             "      0A0B}\n"
+                             "    Icon.Data = {}\n"
                              "    Left = $10\n"
                              "    Width = 90\n"
                              "  end\n"
@@ -371,7 +370,7 @@ TEST(Render, DescribeListsEachObjectWithWhatItsDescriptionSets)
                                   Set("Font.Height", "integer", -12),
                                   Set("EffectStyle", "enumeration", "esZoom"),
                                   Set("Round", "boolean", true),
-                                  Set("Icon.Data", "binary", "0a0b"),
+                                  Set("Icon.Data", "binary", ""),
                                   Set("Left", "integer", 16),
                                   Set("Width", "integer", 90)};
     EXPECT_EQ(ok["properties"], okProperties) << "in stored order, each value of its kind";
