@@ -69,11 +69,11 @@ size_t DesignDocument::MoveStop(EButtonState look, size_t index, int32_t positio
     return moved;
 }
 
-bool DesignDocument::RemoveStop(EButtonState look, size_t index)
+bool DesignDocument::RemoveStop(EButtonState look, size_t index, int gesture)
 {
     ButtonDesign after = FDesign;
     if (!studio::RemoveStop(after.Look(look), index)) return false;
-    Push(after, tr("Remove stop"), 0);
+    Push(after, tr("Remove stop"), gesture);
     return true;
 }
 
@@ -116,6 +116,12 @@ void DesignDocument::SetOptions(const ButtonOptions& options, int gesture)
     ButtonDesign after = FDesign;
     after.Options = options;
     Push(after, tr("Options"), gesture);
+}
+
+void DesignDocument::Load(const ButtonDesign& design)
+{
+    FUndoStack.clear();
+    Apply(design);
 }
 
 void DesignDocument::SetDesign(const ButtonDesign& design, const QString& text)

@@ -25,15 +25,17 @@ public:
     // Each returns the index the stop has afterwards (AddStop, MoveStop) or whether anything changed.
     size_t AddStop(EButtonState look, int32_t position);
     size_t MoveStop(EButtonState look, size_t index, int32_t position, int gesture = 0);
-    bool RemoveStop(EButtonState look, size_t index);
+    bool RemoveStop(EButtonState look, size_t index, int gesture = 0);
     bool SetStopColor(EButtonState look, size_t index, TColor color, int gesture = 0);
     void SetHorizontal(EButtonState look, bool horizontal);
     void SetFrameColor(EButtonState look, TColor color, int gesture = 0);
     void ResetToNormal(EButtonState look);
     void CopyFrom(EButtonState look, EButtonState from);
     void SetOptions(const ButtonOptions& options, int gesture = 0);
-    // Replaces the whole design (a preset, a file opened) as one step.
+    // Replaces the whole design (a preset) as one step.
     void SetDesign(const ButtonDesign& design, const QString& text);
+    // Starts over with `design` (a file opened): no steps to undo.
+    void Load(const ButtonDesign& design);
 
 signals:
     // After every change, undo and redo included.
