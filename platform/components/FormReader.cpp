@@ -109,8 +109,9 @@ std::string Names(const std::vector<TIdent>& idents)
 
 class TFormReader {
 public:
-    TFormReader(std::string_view text, TComponent& root, const TClassInfo& rootClass, const TReadObserver& observer)
-        : FText(text), FRoot(root), FRootClass(rootClass), FObserver(observer)
+    TFormReader(std::string_view text, TComponent& root, const TClassInfo& rootClass, const TReadObserver& observer,
+                TFormOutline* outline)
+        : FText(text), FRoot(root), FRootClass(rootClass), FObserver(observer), FOutline(outline)
     {
     }
 
@@ -137,9 +138,10 @@ private:
     void Expect(char c);
 
     void ReadObjectHeader(std::string& name, std::string& className);
-    void ReadBody(TComponent& component, const TClassInfo& info, int depth);
+    void ReadBody(TComponent& component, const TClassInfo& info, int depth, size_t object);
     void ReadChild(TComponent& container, int depth);
-    void ReadProperty(TComponent& component, const TClassInfo& info);
+    void ReadProperty(TComponent& component, const TClassInfo& info, size_t object);
+    size_t OutlineObject(const std::string& name, const std::string& className, size_t begin, int line, int depth);
 
     TParsedValue ReadValue();
     int64_t ReadNumber();
@@ -167,7 +169,16 @@ private:
     std::vector<TComponent*> FCreated; // in creation order
     std::vector<int> FCreatedLines;    // where each was described
     std::vector<TDeferred> FDeferred;
+    TFormOutline* FOutline;
 };
+
+size_t TFormReader::OutlineObject(const std::string& name, const std::string& className, size_t begin, int line,
+                                  int depth)
+{
+    if (!FOutline) return 0;
+    FOutline->Objects.push_back({name, className, begin, 0, line, depth});
+    return FOutline->Objects.size() - 1;
+}
 
 void TFormReader::Fail(const std::string& component, const std::string& property, int line,
                        const std::string& message) const
@@ -217,9 +228,13 @@ void TFormReader::Read()
     try {
         if (FText.substr(0, 3) == "\xEF\xBB\xBF") FPos = 3;
         SkipBlanks();
+        if (FOutline) *FOutline = {};
+        const size_t begin = FPos;
+        const int line = FLine;
         std::string name, className;
         ReadObjectHeader(name, className);
         FComponent = name;
+        const size_t object = OutlineObject(name, className, begin, line, 0);
         if (!SameText(className, FRootClass.Name))
             Fail("the description is of class " + className + ", not " + FRootClass.Name);
         try {
@@ -228,7 +243,7 @@ void TFormReader::Read()
             Fail(error.Message());
         }
         if (FObserver.Object) FObserver.Object(FRoot, className);
-        ReadBody(FRoot, FRootClass, 0);
+        ReadBody(FRoot, FRootClass, 0, object);
         SkipBlanks();
         FComponent.clear();
         if (!AtEnd()) Fail("end of text expected after the last 'end'");
@@ -269,13 +284,14 @@ void TFormReader::ReadObjectHeader(std::string& name, std::string& className)
     className = ReadIdent("class name");
 }
 
-void TFormReader::ReadBody(TComponent& component, const TClassInfo& info, int depth)
+void TFormReader::ReadBody(TComponent& component, const TClassInfo& info, int depth, size_t object)
 {
     for (;;) {
         SkipBlanks();
         FProperty.clear();
         if (AtEnd()) Fail("'end' expected but the text ends");
         if (AtKeyword("end")) {
+            if (FOutline) FOutline->Objects[object].EndKeyword = FPos;
             FPos += 3;
             return;
         }
@@ -283,7 +299,7 @@ void TFormReader::ReadBody(TComponent& component, const TClassInfo& info, int de
             ReadChild(component, depth + 1);
             FComponent = component.Name();
         } else {
-            ReadProperty(component, info);
+            ReadProperty(component, info, object);
         }
     }
 }
@@ -292,8 +308,10 @@ void TFormReader::ReadChild(TComponent& container, int depth)
 {
     std::string name, className;
     const int line = FLine;
+    const size_t begin = FPos;
     ReadObjectHeader(name, className);
     FComponent = name;
+    const size_t object = OutlineObject(name, className, begin, line, depth);
     if (depth > MaxDepth) Fail("objects are nested too deeply");
     const TComponentClass* componentClass = FindClass(className);
     if (!componentClass || !componentClass->Create) Fail(name, "", line, "Class " + className + " not found");
@@ -320,13 +338,14 @@ void TFormReader::ReadChild(TComponent& container, int depth)
 
     const TClassInfo& info = componentClass->Properties ? *componentClass->Properties : ComponentClassInfo();
     component->SetComponentState(csReading, true);
-    ReadBody(*component, info, depth);
+    ReadBody(*component, info, depth, object);
     component->SetComponentState(csReading, false);
 }
 
-void TFormReader::ReadProperty(TComponent& component, const TClassInfo& info)
+void TFormReader::ReadProperty(TComponent& component, const TClassInfo& info, size_t object)
 {
     const int line = FLine;
+    const size_t begin = FPos;
     std::string path = ReadIdent("property name");
     while (Peek() == '.' && IsIdentStart(Peek(1))) {
         ++FPos;
@@ -335,6 +354,14 @@ void TFormReader::ReadProperty(TComponent& component, const TClassInfo& info)
     FProperty = path;
     Expect('=');
     const TParsedValue value = ReadValue();
+    if (FOutline) {
+        // A string's reader looks past the blanks after it for a '+'; no value ends in a blank.
+        size_t end = FPos;
+        while (end > begin && (FText[end - 1] == ' ' || FText[end - 1] == '\t' || FText[end - 1] == '\r' ||
+                               FText[end - 1] == '\n'))
+            --end;
+        FOutline->Properties.push_back({object, path, begin, end, line});
+    }
 
     // Walk the dotted name down through the sub-objects.
     TPersistent* instance = &component;
@@ -610,7 +637,14 @@ std::vector<uint8_t> TFormReader::ReadBinary()
 
 void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass, const TReadObserver& observer)
 {
-    TFormReader(text, root, rootClass, observer).Read();
+    TFormReader(text, root, rootClass, observer, nullptr).Read();
+}
+
+void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass, TFormOutline* outline)
+{
+    TFormOutline found;
+    TFormReader(text, root, rootClass, {}, outline ? &found : nullptr).Read();
+    if (outline) *outline = std::move(found);
 }
 
 } // namespace lustrel

@@ -12,9 +12,11 @@
 #include <lustrel/system/SysUtils.h>
 #include <lustrel/components/TypInfo.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lustrel {
 
@@ -45,5 +47,29 @@ struct TReadObserver {
 };
 void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass,
               const TReadObserver& observer = {});
+
+// Where the parts of a description lie, as the reader met them: byte offsets into the text it read, for a
+// writer that changes some properties and keeps every other byte.
+struct TFormOutline {
+    struct TObject {
+        std::string Name, ClassName;
+        size_t Begin = 0;      // 'object'
+        size_t EndKeyword = 0; // its 'end'
+        int Line = 0;
+        int Depth = 0; // 0: the outer object
+    };
+    struct TProperty {
+        size_t Object = 0; // index into Objects
+        std::string Path;  // "Font.Height"
+        size_t Begin = 0;  // the name's first byte
+        size_t End = 0;    // one past the value's last byte
+        int Line = 0;
+    };
+    std::vector<TObject> Objects;        // in the order of their headers
+    std::vector<TProperty> Properties;   // in stored order
+};
+
+// ReadForm that also fills `outline` (when not null) on success.
+void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass, TFormOutline* outline);
 
 } // namespace lustrel

@@ -1,0 +1,370 @@
+#include "FormFile.h"
+#include "GradientText.h"
+
+#include <lustrel/Lustrel.h>
+#include <lustrel/components/FormReader.h>
+#include <lustrel/components/Forms.h>
+#include <lustrel/components/Registry.h>
+#include <lustrel/components/TypInfo.h>
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+
+namespace studio {
+
+using namespace lustrel;
+
+namespace {
+
+// Lines of a long string value hold at most this many characters.
+constexpr size_t kLineWidth = 64;
+
+// A form of whatever class its description names, its buttons found by name.
+class DescribedForm : public TForm {
+public:
+    DescribedForm(std::string_view description, TFormOutline* outline) : TForm(nullptr)
+    {
+        RegisterClass(TLustrel::ComponentClass());
+        FClass.Name = OuterClassName(description);
+        FClass.Parent = &TForm::PublishedProperties();
+        ReadForm(description, *this, FClass, outline);
+    }
+
+private:
+    // The reader insists on the outer object's class; a header it cannot parse falls to the reader's message.
+    static std::string OuterClassName(std::string_view description)
+    {
+        static const std::regex header(R"(^\s*object\s+[A-Za-z_]\w*\s*:\s*([A-Za-z_]\w*))");
+        const std::string head(description.substr(0, 1024));
+        std::smatch match;
+        return std::regex_search(head, match, header) ? match[1].str() : std::string("TForm");
+    }
+
+    TClassInfo FClass;
+};
+
+bool IsButtonObject(const TFormOutline::TObject& object)
+{
+    return object.Depth > 0 && SameText(object.ClassName, "TLustrel");
+}
+
+// The outline's object of the named button (the first button for ""), or Exception.
+size_t FindButtonObject(const TFormOutline& outline, const TForm& form, const std::string& name)
+{
+    for (size_t i = 0; i < outline.Objects.size(); ++i) {
+        const TFormOutline::TObject& object = outline.Objects[i];
+        if (object.Depth == 0 || !(name.empty() ? IsButtonObject(object) : SameText(object.Name, name))) continue;
+        if (dynamic_cast<TLustrel*>(form.FindComponent(object.Name))) return i;
+        break;
+    }
+    throw Exception(name.empty() ? std::string("the description holds no TLustrel")
+                                 : "the description holds no TLustrel named " + name);
+}
+
+// Values as the description writes them ------------------------------------------------------------------------
+
+// A value as pieces: a string's quoted runs and #codes, or one token.
+using Pieces = std::vector<std::string>;
+
+uint32_t NextCodePoint(std::string_view text, size_t& at)
+{
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    const uint8_t lead = byte(at);
+    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                                                    : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    uint32_t code = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+    bool valid = length > 0 && at + length <= text.size();
+    for (size_t i = 1; valid && i < length; ++i) {
+        valid = (byte(at + i) & 0xC0) == 0x80;
+        code = code << 6 | (byte(at + i) & 0x3Fu);
+    }
+    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || code < kMin[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        ++at;
+        return 0xFFFD; // the reader refuses malformed text, so this only meets text from elsewhere
+    }
+    at += length;
+    return code;
+}
+
+// Printable ASCII in quotes (a quote doubled), everything else as #code, as the reader takes them back.
+Pieces StringPieces(std::string_view text)
+{
+    Pieces pieces;
+    std::string run;
+    const auto closeRun = [&] {
+        if (!run.empty()) pieces.push_back("'" + run + "'");
+        run.clear();
+    };
+    for (size_t at = 0; at < text.size();) {
+        const uint32_t code = NextCodePoint(text, at);
+        if (code >= 0x20 && code < 0x7F) {
+            run += code == '\'' ? "''" : std::string(1, char(code));
+            if (run.size() >= kLineWidth - 8) closeRun();
+        } else {
+            closeRun();
+            pieces.push_back("#" + std::to_string(code));
+        }
+    }
+    closeRun();
+    if (pieces.empty()) pieces.push_back("''");
+    return pieces;
+}
+
+// Lines of pieces, each but the last to be followed by " +". Two quoted pieces never meet on one line: the
+// reader would take the pair of quotes between them for one quote.
+std::vector<std::string> LayOut(const Pieces& pieces)
+{
+    std::vector<std::string> lines(1);
+    for (const std::string& piece : pieces) {
+        std::string& line = lines.back();
+        const bool quotesMeet = !line.empty() && line.back() == '\'' && piece.front() == '\'';
+        if (!line.empty() && (quotesMeet || line.size() + piece.size() > kLineWidth)) lines.emplace_back();
+        lines.back() += piece;
+    }
+    return lines;
+}
+
+std::string ColorText(TColor color)
+{
+    for (const TIdent& ident : ColorIdents())
+        if (ident.Value == color) return ident.Name;
+    return std::to_string(color);
+}
+
+std::string FontStyleText(TFontStyles style)
+{
+    static const std::pair<TFontStyle, const char*> kNames[] = {
+        {fsBold, "fsBold"}, {fsItalic, "fsItalic"}, {fsUnderline, "fsUnderline"}, {fsStrikeOut, "fsStrikeOut"}};
+    std::string text;
+    for (const auto& [bit, name] : kNames)
+        if (style & bit) text += (text.empty() ? "" : ", ") + std::string(name);
+    return "[" + text + "]";
+}
+
+std::string Boolean(bool value)
+{
+    return value ? "True" : "False";
+}
+
+struct Field {
+    std::string Path;
+    Pieces Value;
+};
+
+// What the studio owns of a button, in the order a new description lists it.
+std::vector<Field> Fields(const ButtonDesign& design)
+{
+    const ButtonOptions& o = design.Options;
+    static const char* const kHoverStyles[] = {"hsBlend", "hsStretch"};
+    static const char* const kEffectStyles[] = {"esPerspective", "esRevers", "esZoom", "esSine"};
+    std::vector<Field> fields{
+        {"Width", {std::to_string(o.Width)}},
+        {"Height", {std::to_string(o.Height)}},
+        {"Caption", StringPieces(o.Caption)},
+        {"Font.Color", {ColorText(o.FontColor)}},
+        {"Font.Height", {std::to_string(o.FontHeight)}},
+        {"Font.Name", StringPieces(o.FontName)},
+        {"Font.Style", {FontStyleText(o.FontStyle)}},
+        {"HoverStyle", {kHoverStyles[o.HoverStyle]}},
+        {"EffectStyle", {kEffectStyles[o.EffectStyle]}},
+    };
+    for (EButtonState look : kLooks)
+        fields.push_back({std::string(LookName(look)) + "Gradient.StoredString", StringPieces(StoredText(design.Look(look)))});
+    for (EButtonState look : kLooks)
+        fields.push_back({std::string(LookName(look)) + "Rect", {ColorText(design.Look(look).Frame)}});
+    fields.push_back({"ShowRect", {Boolean(o.ShowRect)}});
+    fields.push_back({"Round", {Boolean(o.Round)}});
+    fields.push_back({"InnerIncrement", {std::to_string(o.InnerIncrement)}});
+    fields.push_back({"ShowInner", {Boolean(o.ShowInner)}});
+    return fields;
+}
+
+// Editing the text ------------------------------------------------------------------------------------------------
+
+struct Edit {
+    size_t Begin, End;
+    std::string Text;
+};
+
+size_t LineStart(std::string_view text, size_t at)
+{
+    const size_t newline = text.rfind('\n', at == 0 ? 0 : at - 1);
+    return at == 0 || newline == std::string_view::npos ? 0 : newline + 1;
+}
+
+// The blanks before `at` on its line (tabs kept as they are).
+std::string IndentAt(std::string_view text, size_t at)
+{
+    const size_t start = LineStart(text, at);
+    std::string indent(text.substr(start, at - start));
+    for (char& c : indent)
+        if (c != '\t') c = ' ';
+    return indent;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& indent, const std::string& newline)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? " +" + newline + indent : "") + lines[i];
+    return text;
+}
+
+// "Path = value" for a line that starts at `indent`.
+std::string NewEntry(const Field& field, const std::string& indent, const std::string& newline)
+{
+    const std::vector<std::string> lines = LayOut(field.Value);
+    if (lines.size() == 1) return field.Path + " = " + lines[0];
+    const std::string inner = indent + "  ";
+    return field.Path + " =" + newline + inner + Joined(lines, inner, newline);
+}
+
+// The bytes after an existing entry's '=' up to its value's end, for the new value.
+Edit ReplaceValue(std::string_view text, const TFormOutline::TProperty& entry, const Field& field,
+                  const std::string& newline)
+{
+    const size_t equals = text.find('=', entry.Begin + entry.Path.size());
+    size_t valueBegin = equals + 1;
+    while (valueBegin < entry.End && std::string_view(" \t\r\n").find(text[valueBegin]) != std::string_view::npos)
+        ++valueBegin;
+    const std::string_view gap = text.substr(equals + 1, valueBegin - equals - 1);
+    const bool ownLine = gap.find('\n') != std::string_view::npos;
+    const std::vector<std::string> lines = LayOut(field.Value);
+    std::string value;
+    if (lines.size() == 1) {
+        value = (ownLine ? std::string(" ") : std::string(gap)) + lines[0];
+    } else if (ownLine) {
+        value = std::string(gap) + Joined(lines, IndentAt(text, valueBegin), newline);
+    } else {
+        const std::string inner = IndentAt(text, entry.Begin) + "  ";
+        value = newline + inner + Joined(lines, inner, newline);
+    }
+    return {equals + 1, entry.End, value};
+}
+
+std::string Apply(std::string_view text, std::vector<Edit> edits)
+{
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.Begin < b.Begin; });
+    std::string out;
+    size_t at = 0;
+    for (const Edit& edit : edits) {
+        out.append(text.substr(at, edit.Begin - at));
+        out += edit.Text;
+        at = edit.End;
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> ButtonNames(std::string_view description)
+{
+    TFormOutline outline;
+    DescribedForm form(description, &outline);
+    std::vector<std::string> names;
+    for (const TFormOutline::TObject& object : outline.Objects)
+        if (IsButtonObject(object) && dynamic_cast<TLustrel*>(form.FindComponent(object.Name)))
+            names.push_back(object.Name);
+    return names;
+}
+
+FormButton ReadButton(std::string_view description, const std::string& name)
+{
+    TFormOutline outline;
+    DescribedForm form(description, &outline);
+    const TFormOutline::TObject& object = outline.Objects[FindButtonObject(outline, form, name)];
+    return {object.Name, DesignOf(*dynamic_cast<TLustrel*>(form.FindComponent(object.Name)))};
+}
+
+std::string SaveButton(std::string_view description, const std::string& name, const ButtonDesign& design)
+{
+    TFormOutline outline;
+    std::string text;
+    {
+        DescribedForm form(description, &outline);
+        const size_t object = FindButtonObject(outline, form, name);
+        const ButtonDesign stored = DesignOf(*dynamic_cast<TLustrel*>(form.FindComponent(outline.Objects[object].Name)));
+        const std::string newline = description.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+
+        const std::vector<Field> wanted = Fields(design), held = Fields(stored);
+        std::vector<Edit> edits;
+        std::string added;
+        const TFormOutline::TProperty* last = nullptr;
+        for (const TFormOutline::TProperty& entry : outline.Properties)
+            if (entry.Object == object) last = &entry;
+        const std::string indent = last ? IndentAt(description, last->Begin)
+                                        : IndentAt(description, outline.Objects[object].EndKeyword) + "  ";
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            if (wanted[i].Value == held[i].Value) continue;
+            // The last statement of a property is the one that counts.
+            const TFormOutline::TProperty* entry = nullptr;
+            for (const TFormOutline::TProperty& p : outline.Properties)
+                if (p.Object == object && SameText(p.Path, wanted[i].Path)) entry = &p;
+            if (entry) edits.push_back(ReplaceValue(description, *entry, wanted[i], newline));
+            else added += newline + indent + NewEntry(wanted[i], indent, newline);
+        }
+        if (!added.empty()) {
+            if (last) {
+                edits.push_back({last->End, last->End, added});
+            } else {
+                // An object without properties: they go where its 'end' was, and 'end' on a line after them.
+                const size_t end = outline.Objects[object].EndKeyword;
+                const std::string endIndent = IndentAt(description, end);
+                edits.push_back({end, end, added.substr(newline.size() + endIndent.size()) + newline + endIndent});
+            }
+        }
+        if (edits.empty()) return std::string(description);
+        text = Apply(description, std::move(edits));
+    }
+    // What was written must read back as the design, or nothing is saved.
+    std::string problem;
+    try {
+        const FormButton saved = ReadButton(text, name);
+        if (!(saved.Design == design)) problem = "the saved button would not read back as edited";
+    } catch (const Exception& error) {
+        problem = "the saved text would not read back: " + error.Message();
+    }
+    if (!problem.empty()) throw Exception(problem);
+    return text;
+}
+
+std::string ReadTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception("Cannot read \"" + path.toStdString() + "\": " + file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Exception("Cannot read \"" + path.toStdString() + "\": " + file.errorString().toStdString());
+    return bytes.toStdString();
+}
+
+bool SaveButtonToFile(const QString& path, const std::string& name, const ButtonDesign& design)
+{
+    const std::string before = ReadTextFile(path);
+    std::string after;
+    try {
+        after = SaveButton(before, name, design);
+    } catch (const Exception& error) {
+        throw Exception(path.toStdString() + ": " + error.Message());
+    }
+    if (after == before) return false;
+    QSaveFile file(path);
+    const auto fail = [&] {
+        throw Exception("Cannot write \"" + path.toStdString() + "\": " + file.errorString().toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly)) fail();
+    if (file.write(after.data(), qint64(after.size())) != qint64(after.size())) {
+        file.cancelWriting();
+        fail();
+    }
+    if (!file.commit()) fail();
+    return true;
+}
+
+} // namespace studio

@@ -1,0 +1,437 @@
+#include "StudioWindow.h"
+#include "Colors.h"
+#include "FormFile.h"
+#include "GradientText.h"
+#include "StopBar.h"
+
+#include <lustrel/Button.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace studio {
+
+using lustrel::Button;
+
+namespace {
+
+using GradientSetter = bool (Button::*)(const QString&);
+using FrameSetter = void (Button::*)(const QColor&);
+constexpr GradientSetter kGradientSetters[] = {&Button::setNormalGradient, &Button::setHoverGradient,
+                                               &Button::setDownGradient, &Button::setDisabledGradient,
+                                               &Button::setFocusedGradient};
+constexpr FrameSetter kFrameSetters[] = {&Button::setNormalFrameColor, &Button::setHoverFrameColor,
+                                         &Button::setDownFrameColor, &Button::setDisabledFrameColor,
+                                         &Button::setFocusedFrameColor};
+
+QString LookTitle(EButtonState look)
+{
+    return QString::fromLatin1(LookName(look));
+}
+
+} // namespace
+
+StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, const std::string& buttonName,
+                           QWidget* parent)
+    : QMainWindow(parent), FDocument(design), FPath(path), FButtonName(buttonName)
+{
+    setWindowTitle(path.isEmpty() ? tr("Lustrel Studio") : tr("Lustrel Studio - %1 in %2")
+                                                                  .arg(QString::fromStdString(buttonName), path));
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    auto* looks = new QHBoxLayout;
+    for (EButtonState look : kLooks) looks->addWidget(MakeLookColumn(look));
+    layout->addLayout(looks);
+
+    auto* lower = new QHBoxLayout;
+    auto* tryIt = new QGroupBox(tr("Try it"), central);
+    auto* tryLayout = new QVBoxLayout(tryIt);
+    FInteractive = new Button(QString(), tryIt);
+    FInteractive->setAccessibleName(tr("Interactive button"));
+    tryLayout->addWidget(FInteractive, 0, Qt::AlignCenter);
+    tryLayout->addWidget(new QLabel(tr("Hover it for the fade, click it for the shadow."), tryIt));
+    lower->addWidget(tryIt);
+    lower->addWidget(MakeStopTable(), 1);
+    lower->addWidget(MakeOptions());
+    layout->addLayout(lower, 1);
+    setCentralWidget(central);
+
+    MakeActions();
+    connect(&FDocument, &DesignDocument::Changed, this, &StudioWindow::Refresh);
+    Refresh();
+}
+
+QWidget* StudioWindow::MakeLookColumn(EButtonState look)
+{
+    auto* box = new QGroupBox(LookTitle(look), this);
+    box->setAccessibleName(tr("%1 look").arg(LookTitle(look)));
+    auto* column = new QVBoxLayout(box);
+
+    FPreviews[look] = new Button(QString(), box);
+    FPreviews[look]->setAccessibleName(tr("%1 look preview").arg(LookTitle(look)));
+    column->addWidget(FPreviews[look], 0, Qt::AlignCenter);
+
+    FMarks[look] = new QLabel(box);
+    FMarks[look]->setAccessibleName(tr("%1 look differences").arg(LookTitle(look)));
+    column->addWidget(FMarks[look]);
+
+    FBars[look] = new StopBar(FDocument, look, box);
+    column->addWidget(FBars[look]);
+    connect(FBars[look], &StopBar::SelectionChanged, this, [this, look](int index) {
+        FTableLook = look;
+        RefreshTable();
+        if (index >= 0) FTable->selectRow(index);
+    });
+
+    auto* form = new QFormLayout;
+    FDirections[look] = new QComboBox(box);
+    FDirections[look]->addItems({tr("Vertical"), tr("Horizontal")});
+    FDirections[look]->setAccessibleName(tr("%1 gradient direction").arg(LookTitle(look)));
+    connect(FDirections[look], &QComboBox::activated, this,
+            [this, look](int index) { FDocument.SetHorizontal(look, index == 1); });
+    form->addRow(tr("Direction"), FDirections[look]);
+
+    auto* frameRow = new QHBoxLayout;
+    FFrames[look] = new QLineEdit(box);
+    FFrames[look]->setAccessibleName(tr("%1 frame colour").arg(LookTitle(look)));
+    FFrames[look]->setInputMask(QStringLiteral("\\#HHHHHH"));
+    connect(FFrames[look], &QLineEdit::editingFinished, this, [this, look] {
+        const QColor color(FFrames[look]->text());
+        if (color.isValid()) FDocument.SetFrameColor(look, FromQColor(color));
+        else Refresh();
+    });
+    auto* pick = new QToolButton(box);
+    pick->setText(tr("..."));
+    pick->setAccessibleName(tr("Choose the %1 frame colour").arg(LookTitle(look)));
+    connect(pick, &QToolButton::clicked, this, [this, look] { ChooseFrameColor(look); });
+    frameRow->addWidget(FFrames[look]);
+    frameRow->addWidget(pick);
+    form->addRow(tr("Frame"), frameRow);
+    column->addLayout(form);
+
+    if (look != lustrel::bsNormal) {
+        auto* row = new QHBoxLayout;
+        auto* reset = new QPushButton(tr("Reset to normal"), box);
+        reset->setAccessibleName(tr("Reset the %1 look to normal").arg(LookTitle(look)));
+        connect(reset, &QPushButton::clicked, this, [this, look] { FDocument.ResetToNormal(look); });
+        auto* copy = new QToolButton(box);
+        copy->setText(tr("Copy from"));
+        copy->setAccessibleName(tr("Copy the %1 look from another").arg(LookTitle(look)));
+        copy->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(copy);
+        for (EButtonState from : kLooks)
+            if (from != look)
+                menu->addAction(LookTitle(from), this, [this, look, from] { FDocument.CopyFrom(look, from); });
+        copy->setMenu(menu);
+        row->addWidget(reset);
+        row->addWidget(copy);
+        column->addLayout(row);
+    }
+    column->addStretch();
+    return box;
+}
+
+QWidget* StudioWindow::MakeStopTable()
+{
+    auto* box = new QGroupBox(tr("Stops"), this);
+    auto* layout = new QVBoxLayout(box);
+    FTableTitle = new QLabel(box);
+    layout->addWidget(FTableTitle);
+    FTable = new QTableWidget(0, 2, box);
+    FTable->setHorizontalHeaderLabels({tr("Position (0-1000)"), tr("Colour")});
+    FTable->horizontalHeader()->setStretchLastSection(true);
+    FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    FTable->setAccessibleName(tr("Stop table"));
+    connect(FTable, &QTableWidget::cellChanged, this, &StudioWindow::TableEdited);
+    connect(FTable, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!FRefreshing) FBars[FTableLook]->SetSelected(row);
+    });
+    layout->addWidget(FTable);
+    auto* color = new QPushButton(tr("Colour..."), box);
+    color->setAccessibleName(tr("Choose the selected stop's colour"));
+    connect(color, &QPushButton::clicked, this, &StudioWindow::ChooseStopColor);
+    layout->addWidget(color);
+    return box;
+}
+
+QWidget* StudioWindow::MakeOptions()
+{
+    auto* box = new QGroupBox(tr("Button"), this);
+    auto* form = new QFormLayout(box);
+    const auto named = [](QWidget* widget, const QString& name) {
+        widget->setAccessibleName(name);
+        return widget;
+    };
+    FCaption = new QLineEdit(box);
+    FFontName = new QLineEdit(box);
+    FFontHeight = new QSpinBox(box);
+    FFontHeight->setRange(-200, 200);
+    FWidth = new QSpinBox(box);
+    FHeight = new QSpinBox(box);
+    FWidth->setRange(1, 1024);
+    FHeight->setRange(1, 1024);
+    FRound = new QCheckBox(tr("Round corners"), box);
+    FShowRect = new QCheckBox(tr("Frame"), box);
+    FShowInner = new QCheckBox(tr("Inner frame"), box);
+    FInnerIncrement = new QSpinBox(box);
+    FInnerIncrement->setRange(0, 255);
+    FHoverStyle = new QComboBox(box);
+    FHoverStyle->addItems({tr("Blend"), tr("Stretch")});
+    FEffectStyle = new QComboBox(box);
+    FEffectStyle->addItems({tr("Perspective"), tr("Revers"), tr("Zoom"), tr("Sine")});
+
+    form->addRow(tr("Caption (&& for a mnemonic)"), named(FCaption, tr("Caption")));
+    form->addRow(tr("Font"), named(FFontName, tr("Font name")));
+    form->addRow(tr("Font height (negative: pixels)"), named(FFontHeight, tr("Font height")));
+    form->addRow(tr("Width"), named(FWidth, tr("Width")));
+    form->addRow(tr("Height"), named(FHeight, tr("Height")));
+    form->addRow(named(FRound, tr("Round corners")));
+    form->addRow(named(FShowRect, tr("Frame")));
+    form->addRow(named(FShowInner, tr("Inner frame")));
+    form->addRow(tr("Inner frame increment"), named(FInnerIncrement, tr("Inner frame increment")));
+    form->addRow(tr("Hover"), named(FHoverStyle, tr("Hover style")));
+    form->addRow(tr("Click effect"), named(FEffectStyle, tr("Effect style")));
+
+    connect(FCaption, &QLineEdit::editingFinished, this, &StudioWindow::OptionsEdited);
+    connect(FFontName, &QLineEdit::editingFinished, this, &StudioWindow::OptionsEdited);
+    for (QSpinBox* spin : {FFontHeight, FWidth, FHeight, FInnerIncrement})
+        connect(spin, &QSpinBox::valueChanged, this, &StudioWindow::OptionsEdited);
+    for (QCheckBox* check : {FRound, FShowRect, FShowInner})
+        connect(check, &QCheckBox::toggled, this, &StudioWindow::OptionsEdited);
+    for (QComboBox* combo : {FHoverStyle, FEffectStyle})
+        connect(combo, &QComboBox::activated, this, &StudioWindow::OptionsEdited);
+    return box;
+}
+
+void StudioWindow::MakeActions()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* open = file->addAction(tr("&Open..."), this, &StudioWindow::Open);
+    open->setShortcut(QKeySequence::Open);
+    QAction* save = file->addAction(tr("&Save"), this, &StudioWindow::Save);
+    save->setShortcut(QKeySequence::Save);
+    file->addAction(tr("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* undo = FDocument.UndoStack().createUndoAction(this, tr("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = FDocument.UndoStack().createRedoAction(this, tr("&Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    edit->addAction(undo);
+    edit->addAction(redo);
+}
+
+void StudioWindow::ApplyToButton(Button& button, EButtonState shownAsNormal, bool allLooks) const
+{
+    const ButtonDesign& design = FDocument.Design();
+    const ButtonOptions& options = design.Options;
+    button.setText(QString::fromStdString(options.Caption));
+    QFont font(QString::fromStdString(options.FontName));
+    font.setPixelSize(std::max(1, std::abs(options.FontHeight)));
+    font.setBold(options.FontStyle & lustrel::fsBold);
+    font.setItalic(options.FontStyle & lustrel::fsItalic);
+    font.setUnderline(options.FontStyle & lustrel::fsUnderline);
+    font.setStrikeOut(options.FontStyle & lustrel::fsStrikeOut);
+    button.setFont(font);
+    button.setFixedSize(options.Width, options.Height);
+    button.setRound(options.Round);
+    button.setShowRect(options.ShowRect);
+    button.setShowInner(options.ShowInner);
+    button.setInnerIncrement(options.InnerIncrement);
+    button.setHoverStyle(options.HoverStyle == lustrel::hsStretch ? Button::HoverStyle::Stretch
+                                                                  : Button::HoverStyle::Blend);
+    button.setEffectStyle(Button::EffectStyle(int(options.EffectStyle)));
+    for (EButtonState look : kLooks) {
+        const LookDesign& shown = design.Look(allLooks ? look : shownAsNormal);
+        (button.*kGradientSetters[look])(QString::fromStdString(StoredText(shown)));
+        (button.*kFrameSetters[look])(ToQColor(shown.Frame));
+    }
+}
+
+void StudioWindow::Refresh()
+{
+    FRefreshing = true;
+    const ButtonDesign& design = FDocument.Design();
+    for (EButtonState look : kLooks) {
+        ApplyToButton(*FPreviews[look], look, false);
+        const LookDifferences differences = DifferencesFromNormal(design, look);
+        QStringList marks;
+        if (differences.Stops) marks << tr("stops");
+        if (differences.Direction) marks << tr("direction");
+        if (differences.Frame) marks << tr("frame");
+        FMarks[look]->setText(look == lustrel::bsNormal ? tr("the look the others start from")
+                              : marks.isEmpty()         ? tr("same as normal")
+                                                        : tr("differs: %1").arg(marks.join(QStringLiteral(", "))));
+        FDirections[look]->setCurrentIndex(design.Look(look).Horizontal ? 1 : 0);
+        if (!FFrames[look]->hasFocus()) FFrames[look]->setText(HexText(design.Look(look).Frame));
+    }
+    ApplyToButton(*FInteractive, lustrel::bsNormal, true);
+
+    const ButtonOptions& options = design.Options;
+    const QSignalBlocker blockers[] = {QSignalBlocker(FFontHeight), QSignalBlocker(FWidth), QSignalBlocker(FHeight),
+                                       QSignalBlocker(FInnerIncrement), QSignalBlocker(FRound),
+                                       QSignalBlocker(FShowRect), QSignalBlocker(FShowInner)};
+    FCaption->setText(QString::fromStdString(options.Caption));
+    FFontName->setText(QString::fromStdString(options.FontName));
+    FFontHeight->setValue(options.FontHeight);
+    FWidth->setValue(options.Width);
+    FHeight->setValue(options.Height);
+    FRound->setChecked(options.Round);
+    FShowRect->setChecked(options.ShowRect);
+    FShowInner->setChecked(options.ShowInner);
+    FInnerIncrement->setValue(options.InnerIncrement);
+    FHoverStyle->setCurrentIndex(options.HoverStyle);
+    FEffectStyle->setCurrentIndex(options.EffectStyle);
+    FRefreshing = false;
+    RefreshTable();
+}
+
+void StudioWindow::RefreshTable()
+{
+    FRefreshing = true;
+    const QSignalBlocker blocker(FTable);
+    FTableTitle->setText(tr("%1 gradient").arg(LookTitle(FTableLook)));
+    FTable->setAccessibleName(tr("%1 stop table").arg(LookTitle(FTableLook)));
+    const std::vector<GradientStop>& stops = FDocument.Design().Look(FTableLook).Stops;
+    FTable->setRowCount(int(stops.size()));
+    for (int row = 0; row < int(stops.size()); ++row) {
+        FTable->setItem(row, 0, new QTableWidgetItem(QString::number(stops[size_t(row)].Position)));
+        auto* color = new QTableWidgetItem(HexText(stops[size_t(row)].Color));
+        color->setData(Qt::DecorationRole, ToQColor(stops[size_t(row)].Color));
+        FTable->setItem(row, 1, color);
+    }
+    const int selected = FBars[FTableLook]->Selected();
+    if (selected >= 0) FTable->selectRow(selected);
+    FRefreshing = false;
+}
+
+void StudioWindow::TableEdited(int row, int column)
+{
+    if (FRefreshing) return;
+    const QString text = FTable->item(row, column)->text().trimmed();
+    if (column == 0) {
+        bool ok = false;
+        const int position = text.toInt(&ok);
+        if (ok && position >= kFirstPosition && position <= kLastPosition) {
+            FBars[FTableLook]->SetSelected(int(FDocument.MoveStop(FTableLook, size_t(row), position)));
+            RefreshTable();
+            return;
+        }
+        statusBar()->showMessage(tr("A position is a whole number from 0 to 1000"), 5000);
+    } else {
+        const QColor color(text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
+        if (color.isValid()) {
+            FDocument.SetStopColor(FTableLook, size_t(row), FromQColor(color));
+            return;
+        }
+        statusBar()->showMessage(tr("A colour is #RRGGBB"), 5000);
+    }
+    RefreshTable();
+}
+
+void StudioWindow::ChooseStopColor()
+{
+    const int row = FTable->currentRow();
+    const std::vector<GradientStop>& stops = FDocument.Design().Look(FTableLook).Stops;
+    if (row < 0 || row >= int(stops.size())) {
+        statusBar()->showMessage(tr("Select a stop first"), 5000);
+        return;
+    }
+    const QColor color = QColorDialog::getColor(ToQColor(stops[size_t(row)].Color), this, tr("Stop colour"));
+    if (color.isValid()) FDocument.SetStopColor(FTableLook, size_t(row), FromQColor(color));
+}
+
+void StudioWindow::ChooseFrameColor(EButtonState look)
+{
+    const QColor color =
+        QColorDialog::getColor(ToQColor(FDocument.Design().Look(look).Frame), this, tr("Frame colour"));
+    if (color.isValid()) FDocument.SetFrameColor(look, FromQColor(color));
+}
+
+void StudioWindow::OptionsEdited()
+{
+    if (FRefreshing) return;
+    ButtonOptions options = FDocument.Design().Options;
+    options.Caption = FCaption->text().toStdString();
+    options.FontName = FFontName->text().toStdString();
+    options.FontHeight = FFontHeight->value();
+    options.Width = FWidth->value();
+    options.Height = FHeight->value();
+    options.Round = FRound->isChecked();
+    options.ShowRect = FShowRect->isChecked();
+    options.ShowInner = FShowInner->isChecked();
+    options.InnerIncrement = FInnerIncrement->value();
+    options.HoverStyle = lustrel::EHoverStyle(FHoverStyle->currentIndex());
+    options.EffectStyle = lustrel::EEffectStyle(FEffectStyle->currentIndex());
+    FDocument.SetOptions(options);
+}
+
+bool StudioWindow::Save()
+{
+    if (FPath.isEmpty()) {
+        QMessageBox::information(this, windowTitle(),
+                                 tr("This look was not opened from a form: open a form to save into it."));
+        return false;
+    }
+    try {
+        const bool written = SaveButtonToFile(FPath, FButtonName, FDocument.Design());
+        FDocument.UndoStack().setClean();
+        statusBar()->showMessage(written ? tr("Saved %1 into %2").arg(QString::fromStdString(FButtonName), FPath)
+                                         : tr("%1 already holds this design").arg(FPath),
+                                 5000);
+        return true;
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, windowTitle(),
+                              tr("Nothing was written.\n%1").arg(QString::fromStdString(error.Message())));
+        return false;
+    }
+}
+
+void StudioWindow::Open()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open a form description"), FPath,
+                                                      tr("Form descriptions (*.form *.dfm);;All files (*)"));
+    if (path.isEmpty()) return;
+    try {
+        const std::string text = ReadTextFile(path);
+        const std::vector<std::string> names = ButtonNames(text);
+        QStringList items;
+        for (const std::string& name : names) items << QString::fromStdString(name);
+        if (items.isEmpty()) throw lustrel::Exception(path.toStdString() + ": the description holds no TLustrel");
+        bool ok = true;
+        const QString name = items.size() == 1 ? items[0]
+                                               : QInputDialog::getItem(this, tr("Open"), tr("Button"), items, 0,
+                                                                       false, &ok);
+        if (!ok) return;
+        const FormButton button = ReadButton(text, name.toStdString());
+        FPath = path;
+        FButtonName = button.Name;
+        setWindowTitle(tr("Lustrel Studio - %1 in %2").arg(QString::fromStdString(FButtonName), FPath));
+        FDocument.Load(button.Design);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Open"), QString::fromStdString(error.Message()));
+    }
+}
+
+} // namespace studio

@@ -1,0 +1,81 @@
+#pragma once
+// The studio's window: the five looks side by side as live buttons with a stop bar each, an interactive
+// button, the stop table of the look in hand, and the button's options. Every edit goes through the document.
+
+#include "DesignDocument.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTableWidget;
+
+namespace lustrel {
+class Button;
+}
+
+namespace studio {
+
+class StopBar;
+
+class StudioWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `path` is the form the design came from (empty: none, and Ctrl+S has nowhere to save).
+    StudioWindow(const ButtonDesign& design, const QString& path, const std::string& buttonName,
+                 QWidget* parent = nullptr);
+
+    DesignDocument& Document() { return FDocument; }
+    // Saves into the form it opened; false (after a message) when that failed or there is no form.
+    bool Save();
+
+private:
+    QWidget* MakeLookColumn(EButtonState look);
+    QWidget* MakeStopTable();
+    QWidget* MakeOptions();
+    void MakeActions();
+    void Refresh();
+    void RefreshTable();
+    void ApplyToButton(lustrel::Button& button, EButtonState shownAsNormal, bool allLooks) const;
+    void TableEdited(int row, int column);
+    void ChooseStopColor();
+    void ChooseFrameColor(EButtonState look);
+    void OptionsEdited();
+    void Open();
+
+    DesignDocument FDocument;
+    QString FPath;
+    std::string FButtonName;
+    EButtonState FTableLook = lustrel::bsNormal;
+    bool FRefreshing = false;
+
+    std::array<lustrel::Button*, lustrel::kButtonStateCount> FPreviews{};
+    std::array<QLabel*, lustrel::kButtonStateCount> FMarks{};
+    std::array<StopBar*, lustrel::kButtonStateCount> FBars{};
+    std::array<QComboBox*, lustrel::kButtonStateCount> FDirections{};
+    std::array<QLineEdit*, lustrel::kButtonStateCount> FFrames{};
+    lustrel::Button* FInteractive = nullptr;
+    QLabel* FTableTitle = nullptr;
+    QTableWidget* FTable = nullptr;
+
+    QLineEdit* FCaption = nullptr;
+    QLineEdit* FFontName = nullptr;
+    QSpinBox* FFontHeight = nullptr;
+    QSpinBox* FWidth = nullptr;
+    QSpinBox* FHeight = nullptr;
+    QCheckBox* FRound = nullptr;
+    QCheckBox* FShowRect = nullptr;
+    QCheckBox* FShowInner = nullptr;
+    QSpinBox* FInnerIncrement = nullptr;
+    QComboBox* FHoverStyle = nullptr;
+    QComboBox* FEffectStyle = nullptr;
+};
+
+} // namespace studio

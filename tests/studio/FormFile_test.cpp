@@ -1,0 +1,199 @@
+#include "FormFile.h"
+#include "GradientText.h"
+
+#include <lustrel/components/FormReader.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace studio;
+using lustrel::Exception;
+
+namespace {
+
+// Odd spacing, a tab, a property the studio does not own, a second button without properties.
+const std::string kOddForm = "object Form1: TForm1\n"
+                             "  Caption   =    'Odd  spacing'#9'tab'\n"
+                             "    ClientWidth=321\n"
+                             "  object Lustrel1: TLustrel\n"
+                             "      Left = 8\n"
+                             "    Caption='A'\n"
+                             "    NormalRect =   $00FF00\n"
+                             "    HoverGradient.StoredString   =   'V'#8226'2'#8226'0'#8226'255'#8226'1000'#8226'65280'#8226\n"
+                             "    TabOrder = 0\n"
+                             "  end\n"
+                             "  object Lustrel2: TLustrel\n"
+                             "  end\n"
+                             "end\n";
+
+std::string DemoForm()
+{
+    return ReadTextFile(QStringLiteral(LUSTREL_DEMO_FORM));
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(StudioFormFile, FindsButtonsByNameOrTheFirst)
+{
+    EXPECT_EQ(ButtonNames(kOddForm), (std::vector<std::string>{"Lustrel1", "Lustrel2"}));
+    EXPECT_EQ(ReadButton(kOddForm, "").Name, "Lustrel1");
+    EXPECT_EQ(ReadButton(kOddForm, "lustrel2").Name, "Lustrel2");
+    const FormButton first = ReadButton(kOddForm, "Lustrel1");
+    EXPECT_EQ(first.Design.Options.Caption, "A");
+    EXPECT_EQ(first.Design.Look(lustrel::bsNormal).Frame, 0x00FF00);
+    EXPECT_EQ(first.Design.Look(lustrel::bsHover).Stops, (std::vector<GradientStop>{{0, 255}, {1000, 65280}}));
+    EXPECT_THROW(ReadButton(kOddForm, "Form1"), Exception);
+    EXPECT_THROW(ReadButton(kOddForm, "Lustrel9"), Exception);
+    EXPECT_THROW(ReadButton("object Form1: TForm1\nend\n", ""), Exception);
+}
+
+TEST(StudioFormFile, SavesOnlyWhatChanged)
+{
+    using Edit = std::function<void(ButtonDesign&)>;
+    struct Case {
+        const char* name;
+        std::string form;
+        std::string button;
+        Edit edit;
+        std::string expected;
+    };
+    const std::string crlf = Replaced(Replaced(kOddForm, "'A'\n", "'A'\r\n"), "TabOrder = 0\n", "TabOrder = 0\r\n");
+    const Case cases[] = {
+        {"nothing", kOddForm, "Lustrel1", [](ButtonDesign&) {}, kOddForm},
+        {"a colour: the spacing before it stays", kOddForm, "Lustrel1",
+         [](ButtonDesign& d) { d.Look(lustrel::bsNormal).Frame = 255; },
+         Replaced(kOddForm, "NormalRect =   $00FF00", "NormalRect =   clRed")},
+        {"a caption with a quote and a bullet", kOddForm, "Lustrel1",
+         [](ButtonDesign& d) { d.Options.Caption = "It's \xE2\x80\xA2 &Go"; },
+         Replaced(kOddForm, "Caption='A'", "Caption='It''s '#8226' &Go'")},
+        {"a stop: one line, its spacing kept", kOddForm, "Lustrel1",
+         [](ButtonDesign& d) { d.Look(lustrel::bsHover).Stops[1].Position = 900; },
+         Replaced(kOddForm, "#8226'1000'#8226'65280'", "#8226'900'#8226'65280'")},
+        {"a property not stated: after the last one", kOddForm, "Lustrel1",
+         [](ButtonDesign& d) { d.Options.Round = true; },
+         Replaced(kOddForm, "    TabOrder = 0\n", "    TabOrder = 0\n    Round = True\n")},
+        {"a button without properties", kOddForm, "Lustrel2",
+         [](ButtonDesign& d) {
+             d.Options.Round = true;
+             d.Options.InnerIncrement = 7;
+         },
+         Replaced(kOddForm, "TLustrel\n  end\n", "TLustrel\n    Round = True\n    InnerIncrement = 7\n  end\n")},
+        {"a long gradient: on lines of its own", kOddForm, "Lustrel2",
+         [](ButtonDesign& d) {
+             d.Look(lustrel::bsDown).Stops = {{0, 16577000}, {424, 16577001}, {425, 16048594}, {1000, 16643051}};
+         },
+         Replaced(kOddForm, "TLustrel\n  end\n",
+                  "TLustrel\n    DownGradient.StoredString =\n"
+                  "      'H'#8226'4'#8226'0'#8226'16577000'#8226'424'#8226'16577001'#8226 +\n"
+                  "      '425'#8226'16048594'#8226'1000'#8226'16643051'#8226\n  end\n")},
+        {"a file with CR LF keeps them", crlf, "Lustrel1", [](ButtonDesign& d) { d.Options.ShowRect = false; },
+         Replaced(crlf, "TabOrder = 0\r\n", "TabOrder = 0\r\n    ShowRect = False\r\n")},
+    };
+    for (const Case& c : cases) {
+        ButtonDesign design = ReadButton(c.form, c.button).Design;
+        c.edit(design);
+        std::string saved;
+        EXPECT_NO_THROW(saved = SaveButton(c.form, c.button, design)) << c.name;
+        EXPECT_EQ(saved, c.expected) << c.name;
+        EXPECT_EQ(ReadButton(saved, c.button).Design, design) << c.name;
+    }
+}
+
+// The demo's form: other buttons, an icon, multi-line gradients. One stop of Lustrel3's hover gradient moves;
+// the bytes before its value and after it stay, and so does every other button.
+TEST(StudioFormFile, SavingIntoTheDemoFormKeepsEveryOtherByte)
+{
+    const std::string form = DemoForm();
+    const std::vector<std::string> names = ButtonNames(form);
+    ASSERT_GE(names.size(), 7u);
+    for (const std::string& name : names) EXPECT_EQ(SaveButton(form, name, ReadButton(form, name).Design), form) << name;
+
+    ButtonDesign design = ReadButton(form, "Lustrel3").Design;
+    design.Look(lustrel::bsHover).Stops[1].Position = 300;
+    const std::string saved = SaveButton(form, "Lustrel3", design);
+
+    const size_t object = form.find("object Lustrel3:");
+    const size_t entry = form.find("HoverGradient.StoredString =", object);
+    const size_t next = form.find("    DownGradient.StoredString", entry);
+    ASSERT_NE(next, std::string::npos);
+    const size_t suffix = form.size() - next;
+    EXPECT_EQ(saved.substr(0, entry), form.substr(0, entry));
+    EXPECT_EQ(saved.substr(saved.size() - suffix), form.substr(next));
+    EXPECT_EQ(saved.substr(entry, saved.size() - suffix - entry),
+              "HoverGradient.StoredString =\n"
+              "      'V'#8226'4'#8226'0'#8226'15072255'#8226'300'#8226'9428986'#8226 +\n"
+              "      '425'#8226'3392244'#8226'1000'#8226'12053500'#8226\n");
+    for (const std::string& name : names)
+        if (name != "Lustrel3") {
+            EXPECT_EQ(ReadButton(saved, name).Design, ReadButton(form, name).Design) << name;
+        }
+    EXPECT_EQ(ReadButton(saved, "Lustrel3").Design, design);
+}
+
+class StudioFormFileOnDisk : public ::testing::Test {
+protected:
+    QString Write(const std::string& text)
+    {
+        const QString path = FDir.filePath(QStringLiteral("Form.form"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), qint64(text.size()));
+        return path;
+    }
+    QStringList Files() const { return QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(StudioFormFileOnDisk, WritesTheSavedText)
+{
+    const QString path = Write(kOddForm);
+    ButtonDesign design = ReadButton(kOddForm, "Lustrel1").Design;
+    design.Options.Caption = "B";
+    EXPECT_TRUE(SaveButtonToFile(path, "Lustrel1", design));
+    EXPECT_EQ(ReadTextFile(path), Replaced(kOddForm, "Caption='A'", "Caption='B'"));
+    EXPECT_FALSE(SaveButtonToFile(path, "Lustrel1", design)); // nothing left to write
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Form.form")});
+}
+
+TEST_F(StudioFormFileOnDisk, ABadFileIsLeftAsItWas)
+{
+    const ButtonDesign design = ReadButton(kOddForm, "Lustrel1").Design;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string button;
+        std::string message; // a part of the message
+    };
+    const Case cases[] = {
+        {"an unterminated string", Replaced(kOddForm, "Caption='A'", "Caption='A"), "Lustrel1", "line 6"},
+        {"an unknown property", Replaced(kOddForm, "TabOrder = 0", "Shine = 3"), "Lustrel1", "Lustrel1.Shine, line 9"},
+        {"a missing end", kOddForm.substr(0, kOddForm.size() - 4), "Lustrel1", "text ends"},
+        {"no such button", kOddForm, "Lustrel5", "no TLustrel named Lustrel5"},
+    };
+    for (const Case& c : cases) {
+        const QString path = Write(c.text);
+        try {
+            SaveButtonToFile(path, c.button, design);
+            ADD_FAILURE() << c.name << ": saved";
+        } catch (const Exception& error) {
+            EXPECT_NE(error.Message().find(c.message), std::string::npos) << c.name << ": " << error.Message();
+            EXPECT_NE(error.Message().find("Form.form"), std::string::npos) << c.name << ": " << error.Message();
+        }
+        EXPECT_EQ(ReadTextFile(path), c.text) << c.name;
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("Form.form")}) << c.name;
+    }
+    EXPECT_THROW(SaveButtonToFile(FDir.filePath(QStringLiteral("missing.form")), "Lustrel1", design), Exception);
+}
+
+} // namespace
