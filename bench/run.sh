@@ -11,7 +11,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DLUSTREL_BUILD_BENCH=ON -DLUSTREL_BUILD_TESTS=OFF -DLUSTREL_BUILD_DEMO=OFF "${launcher[@]}" >/dev/null
-cmake --build "$tree" --target gradient_bench paint_bench animation_bench -j 2 >/dev/null
+cmake --build "$tree" --target gradient_bench paint_bench animation_bench widget_bench widget_memory -j 2 >/dev/null
 
 # Repetitions run interleaved in random order, so that a slow spell of a shared machine spreads over all
 # benchmarks instead of falling on one.
@@ -24,6 +24,14 @@ run() {
 run gradient_bench "$@"
 run paint_bench "$@"
 run animation_bench "$@"
+run widget_bench "$@"
+# Memory in a process per kind, the kinds alternating.
+rm -f "$tree/widget_memory.txt"
+for _ in 1 2 3; do
+    for kind in lustrel qt; do
+        echo "$kind $(QT_QPA_PLATFORM=offscreen "$tree/bench/widget_memory" "$kind")" >>"$tree/widget_memory.txt"
+    done
+done
 
 status=0
 python3 - "$tree/gradient_bench.json" <<'PY' || status=1
@@ -143,5 +151,67 @@ for case in ("InPlace", "Stretched"):
         missed += a / b > 0.7
         print(f"{case + ' ' + size:24}{a:16.0f}{b:16.0f}{a / b:8.2f}  <= 0.7 {verdict}")
 sys.exit(1 if missed else 0)
+PY
+python3 - "$tree/widget_bench.json" "$tree/widget_memory.txt" <<'PY' || status=1
+import json, os, re, statistics, sys
+
+stats = {}  # (benchmark, kind) -> {aggregate: run}
+if os.path.exists(sys.argv[1]) and os.path.getsize(sys.argv[1]):
+    runs = json.load(open(sys.argv[1]))["benchmarks"]
+    for run in runs:
+        if run.get("error_occurred"):
+            print(f"{run['name']}: {run.get('error_message', '')}")
+            stats.setdefault(("error", run["name"]), {})
+            continue
+        m = re.match(r"BM_(\w+)/(Lustrel|Qt)", run["name"])
+        if m and run.get("aggregate_name"):
+            stats.setdefault((m[1], m[2]), {})[run["aggregate_name"]] = run
+errors = any(key[0] == "error" for key in stats)
+
+def median(name, kind, field="real_time"):
+    return stats.get((name, kind), {}).get("median", {}).get(field)
+
+print("\n1000 buttons of 97x25 in a grid: median in ms (Lustrel, QPushButton) and their ratio")
+print(f"{'':30}{'Lustrel':>10}{'Qt':>10}{'ratio':>8}  target")
+missed = 0
+for name, label, target in (("FirstPaint", "construction to first paint", 1.2), ("TenRepaints", "ten repaints", 0.5),
+                            ("PaletteChange", "a palette change", None), ("FontChange", "a font change", None)):
+    a, b = median(name, "Lustrel"), median(name, "Qt")
+    if a is None or b is None:
+        continue
+    verdict = ""
+    if target is not None:
+        verdict = f"<= {target:<4} {'met' if a / b <= target else 'MISSED'}"
+        missed += a / b > target
+    print(f"{label:30}{a:10.1f}{b:10.1f}{a / b:8.2f}  {verdict}")
+
+print("\npaint events per button and change (fewest, most over the buttons)")
+for name in ("PaletteChange", "FontChange"):
+    for kind in ("Lustrel", "Qt"):
+        lo, hi = median(name, kind, "paints_min"), median(name, kind, "paints_max")
+        if lo is None:
+            continue
+        verdict = ""
+        if kind == "Lustrel":
+            verdict = f"target 1 {'met' if lo == 1 and hi == 1 else 'MISSED'}"
+            missed += not (lo == 1 and hi == 1)
+        print(f"{name + ' ' + kind:30}{lo:6.2f}{hi:6.2f}  {verdict}")
+
+per_kind = {}
+if os.path.exists(sys.argv[2]):
+    for line in open(sys.argv[2]):
+        fields = line.split()
+        if len(fields) == 3 and fields[1] == "kib-per-button":
+            per_kind.setdefault(fields[0], []).append(float(fields[2]))
+if "lustrel" in per_kind and "qt" in per_kind:
+    a, b = statistics.median(per_kind["lustrel"]), statistics.median(per_kind["qt"])
+    verdict = "met" if a / b <= 1.3 else "MISSED"
+    missed += a / b > 1.3
+    print(f"\nresident memory per button, median of {len(per_kind['lustrel'])} processes each: "
+          f"Lustrel {a:.1f} KiB, QPushButton {b:.1f} KiB, ratio {a / b:.2f}  <= 1.3 {verdict}")
+elif os.path.exists(sys.argv[2]):
+    print("widget_memory gave no figures")
+    missed += 1
+sys.exit(1 if missed or errors else 0)
 PY
 exit $status
