@@ -20,14 +20,10 @@ using namespace lustrel;
 
 namespace {
 
-// Stops at 0, 424, 425 and 1000 thousandths; the fields are separated by U+2022.
 std::string DemoGradient(char direction)
 {
-    const std::string bullet = "\xE2\x80\xA2";
-    std::string text(1, direction);
-    for (const char* field : {"4", "0", "16577000", "424", "16577001", "425", "16048594", "1000", "16643051"})
-        text += bullet + field;
-    return text + bullet;
+    return TCoolGradient::StoredText(direction == 'H',
+                                     {{0, 16577000}, {424, 16577001}, {425, 16048594}, {1000, 16643051}});
 }
 
 TBitmap& SharedBitmap(const benchmark::State& state)

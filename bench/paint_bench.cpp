@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace lustrel;
 
@@ -44,14 +45,11 @@ constexpr Look kBlue[] = {
 };
 constexpr int kPositions[] = {0, 424, 425, 1000};
 
-// The fields are separated by U+2022.
 std::string StoredGradient(const Look& look)
 {
-    const std::string bullet = "\xE2\x80\xA2";
-    std::string text = "V" + bullet + "4" + bullet;
-    for (int i = 0; i < 4; ++i)
-        text += std::to_string(kPositions[i]) + bullet + std::to_string(look.Stops[static_cast<size_t>(i)]) + bullet;
-    return text;
+    std::vector<TGradientStop> stops;
+    for (size_t i = 0; i < 4; ++i) stops.push_back({kPositions[i], look.Stops[i]});
+    return TCoolGradient::StoredText(false, stops);
 }
 
 // Opens the key handlers, as the platform calls them.

@@ -3,11 +3,13 @@
 baselines measured in the same run, beside the targets.
 
   report.py gradient|paint|animation FILE.json    exit 1 when a ratio misses its target
+  report.py widget FILE.json MEMORY.txt              the same for the thousand buttons and their memory
 """
 
 import json
 import os
 import re
+import statistics
 import sys
 
 def gradient(path):
@@ -127,5 +129,68 @@ def animation(path):
     return 1 if missed else 0
 
 
+def widget(path, memory):
+
+    stats = {}  # (benchmark, kind) -> {aggregate: run}
+    if os.path.exists(path) and os.path.getsize(path):
+        runs = json.load(open(path))["benchmarks"]
+        for run in runs:
+            if run.get("error_occurred"):
+                print(f"{run['name']}: {run.get('error_message', '')}")
+                stats.setdefault(("error", run["name"]), {})
+                continue
+            m = re.match(r"BM_(\w+)/(Lustrel|Qt)", run["name"])
+            if m and run.get("aggregate_name"):
+                stats.setdefault((m[1], m[2]), {})[run["aggregate_name"]] = run
+    errors = any(key[0] == "error" for key in stats)
+
+    def median(name, kind, field="real_time"):
+        return stats.get((name, kind), {}).get("median", {}).get(field)
+
+    print("\n1000 buttons of 97x25 in a grid: median in ms (Lustrel, QPushButton) and their ratio")
+    print(f"{'':30}{'Lustrel':>10}{'Qt':>10}{'ratio':>8}  target")
+    missed = 0
+    for name, label, target in (("FirstPaint", "construction to first paint", 1.2), ("TenRepaints", "ten repaints", 0.5),
+                                ("PaletteChange", "a palette change", None), ("FontChange", "a font change", None)):
+        a, b = median(name, "Lustrel"), median(name, "Qt")
+        if a is None or b is None:
+            continue
+        verdict = ""
+        if target is not None:
+            verdict = f"<= {target:<4} {'met' if a / b <= target else 'MISSED'}"
+            missed += a / b > target
+        print(f"{label:30}{a:10.1f}{b:10.1f}{a / b:8.2f}  {verdict}")
+
+    print("\npaint events per button and change (fewest, most over the buttons)")
+    for name in ("PaletteChange", "FontChange"):
+        for kind in ("Lustrel", "Qt"):
+            lo, hi = median(name, kind, "paints_min"), median(name, kind, "paints_max")
+            if lo is None:
+                continue
+            verdict = ""
+            if kind == "Lustrel":
+                verdict = f"target 1 {'met' if lo == 1 and hi == 1 else 'MISSED'}"
+                missed += not (lo == 1 and hi == 1)
+            print(f"{name + ' ' + kind:30}{lo:6.2f}{hi:6.2f}  {verdict}")
+
+    per_kind = {}
+    if os.path.exists(memory):
+        for line in open(memory):
+            fields = line.split()
+            if len(fields) == 3 and fields[1] == "kib-per-button":
+                per_kind.setdefault(fields[0], []).append(float(fields[2]))
+    if "lustrel" in per_kind and "qt" in per_kind:
+        a, b = statistics.median(per_kind["lustrel"]), statistics.median(per_kind["qt"])
+        verdict = "met" if a / b <= 1.3 else "MISSED"
+        missed += a / b > 1.3
+        print(f"\nresident memory per button, median of {len(per_kind['lustrel'])} processes each: "
+              f"Lustrel {a:.1f} KiB, QPushButton {b:.1f} KiB, ratio {a / b:.2f}  <= 1.3 {verdict}")
+    elif os.path.exists(memory):
+        print("widget_memory gave no figures")
+        missed += 1
+    return 1 if missed or errors else 0
+
+
 if __name__ == "__main__":
-    sys.exit({"gradient": gradient, "paint": paint, "animation": animation}[sys.argv[1]](sys.argv[2]))
+    reports = {"gradient": gradient, "paint": paint, "animation": animation, "widget": widget}
+    sys.exit(reports[sys.argv[1]](*sys.argv[2:]))

@@ -1,6 +1,7 @@
 #include <lustrel/CoolGradient.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace lustrel {
@@ -25,17 +26,6 @@ void RemoveChars(std::string_view& text, int count)
     while (count-- > 0 && !text.empty()) text.remove_prefix(CharLength(text));
 }
 
-// The separator is a lead byte followed by continuations, so a byte search only ever finds it on a
-// character boundary, malformed neighbours included.
-int32_t ReadField(std::string_view& text)
-{
-    const size_t end = text.find(kSeparator);
-    if (end == std::string_view::npos) throw ERangeError();
-    const int32_t value = StrToInt(text.substr(0, end));
-    text.remove_prefix(end + kSeparator.size());
-    return value;
-}
-
 size_t CountSeparators(std::string_view text)
 {
     size_t n = 0;
@@ -43,7 +33,125 @@ size_t CountSeparators(std::string_view text)
     return n;
 }
 
+// Up to `limit` characters of `text` for a message, with control characters and malformed bytes shown as '?'.
+std::string Shown(std::string_view text, int limit = 24)
+{
+    std::string shown;
+    for (int n = 0; !text.empty(); ++n) {
+        if (n == limit) return shown + "...";
+        const size_t length = CharLength(text);
+        const auto lead = static_cast<unsigned char>(text[0]);
+        if (length == 1 && (lead < 0x20 || lead >= 0x7F)) shown += '?';
+        else shown.append(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return shown;
+}
+
+// Characters before byte `offset`, which lies on a character boundary.
+size_t CharsBefore(std::string_view text, size_t offset)
+{
+    size_t chars = 0;
+    for (size_t at = 0; at < offset; at += CharLength(text.substr(at))) ++chars;
+    return chars;
+}
+
 } // namespace
+
+// Where the parse is: the field it reads and, when it stops there, why. Check turns it into its message.
+struct TCoolGradient::TParseTrace {
+    enum class EField { Count, Position, Colour };
+    enum class EFault { None, NoSeparator, NegativeCount, CountBeyondText };
+
+    std::string_view Text;
+    int Field = 1; // the orientation letter with the character after it is field 1
+    EField Kind = EField::Count;
+    int32_t Stop = 0; // from 1, for a position or a colour
+    int32_t Count = 0;
+    size_t Start = 0, End = 0; // bytes of the field's text
+    uint64_t MaxCount = 0;
+    EFault Fault = EFault::None;
+
+    // The separator is a lead byte followed by continuations, so a byte search only ever finds it on a
+    // character boundary, malformed neighbours included.
+    int32_t ReadField(std::string_view& text, EField kind, int32_t stop)
+    {
+        ++Field;
+        Kind = kind;
+        Stop = stop;
+        Start = static_cast<size_t>(text.data() - Text.data());
+        const size_t end = text.find(kSeparator);
+        End = end == std::string_view::npos ? Text.size() : Start + end;
+        if (end == std::string_view::npos) {
+            Fault = EFault::NoSeparator;
+            throw ERangeError();
+        }
+        const int32_t value = StrToInt(text.substr(0, end));
+        text.remove_prefix(end + kSeparator.size());
+        return value;
+    }
+
+    std::string Where() const
+    {
+        std::string what = Kind == EField::Count      ? "count"
+                           : Kind == EField::Position ? "position of stop " + std::to_string(Stop)
+                                                      : "colour of stop " + std::to_string(Stop);
+        return "field " + std::to_string(Field) + ", " + what + ", at character " +
+               std::to_string(CharsBefore(Text, Start) + 1);
+    }
+
+    // `convert` is true when the field's text was not an integer.
+    std::string Describe(bool convert) const
+    {
+        const std::string found = "\"" + Shown(Text.substr(Start, End - Start)) + "\"";
+        if (convert) return Where() + ": expected an integer, found " + found;
+        switch (Fault) {
+        case EFault::NegativeCount: return Where() + ": expected 0 or more stops, found " + found;
+        case EFault::CountBeyondText:
+            return Where() + ": expected at most " + std::to_string(MaxCount) + " stops, found " + found;
+        case EFault::NoSeparator:
+            if (Start < End) return Where() + ": expected \"" + std::string(kSeparator) + "\" after " + found;
+            if (Kind == EField::Count) return "ends after field 1: expected the count of stops";
+            if (Kind == EField::Colour)
+                return "ends after field " + std::to_string(Field - 1) + ": expected the colour of stop " +
+                       std::to_string(Stop);
+            return "ends after field " + std::to_string(Field - 1) + ": expected " + std::to_string(Count) +
+                   " stops, found " + std::to_string(Stop - 1);
+        case EFault::None: break;
+        }
+        return Where() + ": refused";
+    }
+};
+
+AnsiString TCoolGradient::StoredText(bool Horizontal, const std::vector<TGradientStop>& Stops)
+{
+    AnsiString text(1, Horizontal ? 'H' : 'V');
+    text += kSeparator;
+    text += std::to_string(Stops.size());
+    text += kSeparator;
+    for (const TGradientStop& stop : Stops) {
+        text += std::to_string(stop.Position);
+        text += kSeparator;
+        text += std::to_string(stop.Color);
+        text += kSeparator;
+    }
+    return text;
+}
+
+AnsiString TCoolGradient::Check(const AnsiString& Text)
+{
+    // The real parse on a scratch gradient, so that what is refused here is exactly what SetStoredString refuses.
+    TCoolGradient scratch;
+    TParseTrace trace;
+    try {
+        scratch.Parse(Text, trace);
+    } catch (const EConvertError&) {
+        return trace.Describe(true);
+    } catch (const ERangeError&) {
+        return trace.Describe(false);
+    }
+    return {};
+}
 
 void TCoolGradient::Changed()
 {
@@ -64,23 +172,34 @@ void TCoolGradient::SetCount(int32_t Count)
 
 void TCoolGradient::ParseStoredString(const AnsiString& Text)
 {
-    std::string_view text = Text;
-    if (!text.empty()) {
-        FHorizontal = text[0] == 'H';
-        RemoveChars(text, 2);
-
-        const int32_t count = ReadField(text);
-        // A negative count, or one far beyond the pairs the text holds, can only fail: refuse it before the
-        // resize so that a typed number never decides how much memory is taken.
-        if (count < 0 || static_cast<uint64_t>(count) > CountSeparators(text) / 2 + MaxMissingStops)
-            throw ERangeError();
-        SetCount(count);
-        for (int32_t i = 0; i < FCount; ++i) {
-            FPositions[static_cast<size_t>(i)] = ReadField(text);
-            FColors[static_cast<size_t>(i)] = ReadField(text);
-        }
-    }
+    TParseTrace trace;
+    Parse(Text, trace);
     Changed();
+}
+
+void TCoolGradient::Parse(const AnsiString& Text, TParseTrace& Trace)
+{
+    using EField = TParseTrace::EField;
+    std::string_view text = Text;
+    Trace.Text = text;
+    if (text.empty()) return;
+    FHorizontal = text[0] == 'H';
+    RemoveChars(text, 2);
+
+    const int32_t count = Trace.ReadField(text, EField::Count, 0);
+    // A negative count, or one far beyond the pairs the text holds, can only fail: refuse it before the
+    // resize so that a typed number never decides how much memory is taken.
+    Trace.MaxCount = CountSeparators(text) / 2 + MaxMissingStops;
+    if (count < 0 || static_cast<uint64_t>(count) > Trace.MaxCount) {
+        Trace.Fault = count < 0 ? TParseTrace::EFault::NegativeCount : TParseTrace::EFault::CountBeyondText;
+        throw ERangeError();
+    }
+    Trace.Count = count;
+    SetCount(count);
+    for (int32_t i = 0; i < FCount; ++i) {
+        FPositions[static_cast<size_t>(i)] = Trace.ReadField(text, EField::Position, i + 1);
+        FColors[static_cast<size_t>(i)] = Trace.ReadField(text, EField::Colour, i + 1);
+    }
 }
 
 void TCoolGradient::SetStoredString(const AnsiString& Value)

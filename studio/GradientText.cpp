@@ -1,14 +1,15 @@
 #include "GradientText.h"
 
+#include <lustrel/CoolGradient.h>
+
 namespace studio {
 
 std::string StoredText(bool horizontal, const std::vector<GradientStop>& stops)
 {
-    const std::string bullet = "\xE2\x80\xA2";
-    std::string text = (horizontal ? "H" : "V") + bullet + std::to_string(stops.size()) + bullet;
-    for (const GradientStop& stop : stops)
-        text += std::to_string(stop.Position) + bullet + std::to_string(stop.Color) + bullet;
-    return text;
+    std::vector<lustrel::TGradientStop> written;
+    written.reserve(stops.size());
+    for (const GradientStop& stop : stops) written.push_back({stop.Position, stop.Color});
+    return lustrel::TCoolGradient::StoredText(horizontal, written);
 }
 
 } // namespace studio

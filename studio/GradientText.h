@@ -8,8 +8,7 @@
 
 namespace studio {
 
-// "V•2•0•255•1000•65280•": direction, count, then position and colour of each stop, each field ended by U+2022.
-// To be replaced by TCoolGradient::StoredText, the one writer of this text, once it lands.
+// A look's stops as the gradient's stored text, written by the gradient itself.
 std::string StoredText(bool horizontal, const std::vector<GradientStop>& stops);
 inline std::string StoredText(const LookDesign& look) { return StoredText(look.Horizontal, look.Stops); }
 

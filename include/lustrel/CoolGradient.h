@@ -10,6 +10,11 @@
 
 namespace lustrel {
 
+struct TGradientStop {
+    int32_t Position; // thousandths of the filled extent
+    TColor Color;
+};
+
 class TCoolGradient : public TPersistent {
 public:
     // Counts that exceed what the remaining text can hold by more than this are refused before any resize.
@@ -26,6 +31,12 @@ public:
     // Resizes both stop arrays; entries kept keep their values, added entries start at 0.
     void SetCount(int32_t Count);
 
+    // The stored text of these stops, which SetStoredString reads back to the same orientation and stops.
+    static AnsiString StoredText(bool Horizontal, const std::vector<TGradientStop>& Stops);
+    // Empty when SetStoredString accepts the text; otherwise one line saying where the parse stopped (field and
+    // character, counted from 1) and what it expected there.
+    static AnsiString Check(const AnsiString& Text);
+
     void Draw(HDC DC, int Left, int Top, int Right, int Bottom) const;
 
     // Raised after every change of the stored text; unassigned unless the owner sets it.
@@ -38,6 +49,8 @@ public:
     const std::vector<TColor>& Colors() const { return FColors; }
 
 private:
+    struct TParseTrace;
+    void Parse(const AnsiString& Text, TParseTrace& Trace);
     void Changed();
 
     TNotifyEvent FOnChange;

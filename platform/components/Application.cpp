@@ -73,8 +73,8 @@ void TApplication::Initialize()
         } catch (const EInvalidGraphic&) {
             return; // no window icon rather than no program
         }
-        const QImage image(reinterpret_cast<const uchar*>(icon.Pixels().data()), icon.Width(), icon.Height(),
-                           icon.Width() * 4, QImage::Format_ARGB32_Premultiplied);
+        const QImage image(reinterpret_cast<const uchar*>(icon.Pixels().data()), icon.PixelWidth(),
+                           icon.PixelHeight(), icon.PixelWidth() * 4, QImage::Format_ARGB32_Premultiplied);
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
     }
 }

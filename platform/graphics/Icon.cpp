@@ -168,23 +168,56 @@ void TIcon::LoadFromData(const std::vector<uint8_t>& ico)
     std::vector<uint32_t> pixels = entry.Png ? DecodePng(image, entry, width, height) : DecodeBitmap(image, entry);
     FData = ico;
     FPixels = std::move(pixels);
-    FWidth = width;
-    FHeight = height;
+    FWidth = FPixelWidth = width;
+    FHeight = FPixelHeight = height;
+    FScaled.clear();
+    FScaledWidth = FScaledHeight = 0;
+}
+
+void TIcon::LoadFromImage(const QImage& image)
+{
+    if (image.isNull()) throw EInvalidGraphic("Invalid icon image: it is empty");
+    const double ratio = image.devicePixelRatio();
+    if (!std::isfinite(ratio) || ratio <= 0)
+        throw EInvalidGraphic("Invalid icon image: its device pixel ratio is not positive");
+    const long width = std::lround(image.width() / ratio), height = std::lround(image.height() / ratio);
+    const auto size = [](long w, long h) { return std::to_string(w) + " x " + std::to_string(h); };
+    if (width < 1 || height < 1 || width > kMaxIconSide || height > kMaxIconSide)
+        throw EInvalidGraphic("Invalid icon image: " + size(width, height) + " logical pixels, expected 1 to " +
+                              std::to_string(kMaxIconSide) + " a side");
+    // No surface shows more than this many device pixels of a 256-pixel icon.
+    const int maxPixels = static_cast<int>(kMaxIconSide * TSurface::MaxRatio);
+    if (image.width() > maxPixels || image.height() > maxPixels)
+        throw EInvalidGraphic("Invalid icon image: " + size(image.width(), image.height()) +
+                              " pixels, expected at most " + std::to_string(maxPixels) + " a side");
+    const QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (converted.isNull()) throw EInvalidGraphic("Invalid icon image: it cannot be converted");
+    const size_t pixelWidth = static_cast<size_t>(converted.width());
+    std::vector<uint32_t> pixels(pixelWidth * static_cast<size_t>(converted.height()));
+    for (int y = 0; y < converted.height(); ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * pixelWidth, converted.constScanLine(y),
+                    pixelWidth * sizeof(uint32_t));
+    FData.clear();
+    FPixels = std::move(pixels);
+    FWidth = static_cast<int>(width);
+    FHeight = static_cast<int>(height);
+    FPixelWidth = converted.width();
+    FPixelHeight = converted.height();
     FScaled.clear();
     FScaledWidth = FScaledHeight = 0;
 }
 
 const std::vector<uint32_t>& TIcon::PixelsAt(int width, int height) const
 {
-    if (width == FWidth && height == FHeight) return FPixels;
+    if (width == FPixelWidth && height == FPixelHeight) return FPixels;
     if (width == FScaledWidth && height == FScaledHeight) return FScaled;
     FScaled.clear();
     FScaledWidth = FScaledHeight = 0;
     if (Empty() || width <= 0 || height <= 0 || width > TSurface::MaxSide || height > TSurface::MaxSide) return FScaled;
-    const QImage image(reinterpret_cast<const uchar*>(FPixels.data()), FWidth, FHeight, FWidth * 4,
+    const QImage image(reinterpret_cast<const uchar*>(FPixels.data()), FPixelWidth, FPixelHeight, FPixelWidth * 4,
                        QImage::Format_ARGB32_Premultiplied);
     // Whole multiples stay crisp; other factors are filtered.
-    const bool whole = width % FWidth == 0 && height % FHeight == 0;
+    const bool whole = width % FPixelWidth == 0 && height % FPixelHeight == 0;
     QImage scaled = image.scaled(width, height, Qt::IgnoreAspectRatio,
                                  whole ? Qt::FastTransformation : Qt::SmoothTransformation);
     scaled.convertTo(QImage::Format_ARGB32_Premultiplied);
@@ -204,8 +237,9 @@ void TIcon::Draw(TCanvas* canvas, int x, int y) const
     const HDC dc = canvas->Handle();
     const TSurface* surface = dc->Surface;
     TRect changed;
-    if (!surface || surface->Ratio() == 1) {
-        changed = BlendPremultiplied(dc, x, y, FPixels.data(), FWidth, FHeight);
+    const bool asStored = FPixelWidth == FWidth && FPixelHeight == FHeight;
+    if (!surface || (surface->Ratio() == 1 && asStored)) {
+        changed = BlendPremultiplied(dc, x, y, FPixels.data(), FPixelWidth, FPixelHeight);
     } else {
         const int width = static_cast<int>(std::lround(FWidth * surface->Ratio()));
         const int height = static_cast<int>(std::lround(FHeight * surface->Ratio()));
@@ -226,7 +260,7 @@ std::unique_ptr<TGraphic> TIcon::Clone() const
 void TIcon::Assign(const TPersistent* source)
 {
     if (!source) {
-        FWidth = FHeight = 0;
+        FWidth = FHeight = FPixelWidth = FPixelHeight = 0;
         FPixels.clear();
         FData.clear();
         FScaled.clear();
@@ -238,6 +272,8 @@ void TIcon::Assign(const TPersistent* source)
     if (icon == this) return;
     FWidth = icon->FWidth;
     FHeight = icon->FHeight;
+    FPixelWidth = icon->FPixelWidth;
+    FPixelHeight = icon->FPixelHeight;
     FPixels = icon->FPixels;
     FData = icon->FData;
     FScaled.clear();

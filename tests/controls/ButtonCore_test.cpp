@@ -14,14 +14,6 @@ using namespace lustrel;
 
 namespace {
 
-std::string Gradient(std::initializer_list<std::pair<int, TColor>> stops)
-{
-    const std::string bullet = "\xE2\x80\xA2";
-    std::string text = "V" + bullet + std::to_string(stops.size()) + bullet;
-    for (auto [position, color] : stops) text += std::to_string(position) + bullet + std::to_string(color) + bullet;
-    return text;
-}
-
 // A face that keeps no picture and writes down what the core asks of it.
 struct RecordingHost : TButtonHost {
     int width = 97, height = 25;
@@ -62,7 +54,8 @@ void Configure(TButtonCore& core, TLustrel& button)
                            RGB(220, 230, 250)};
     for (int s = 0; s < kButtonStateCount; ++s) {
         const auto state = EButtonState(s);
-        const std::string text = Gradient({{0, tops[s]}, {424, tops[s] ^ 0x101010}, {1000, frames[s]}});
+        const std::string text =
+            TCoolGradient::StoredText(false, {{0, tops[s]}, {424, tops[s] ^ 0x101010}, {1000, frames[s]}});
         core.Gradient(state)->SetStoredString(text);
         core.SetFrameColor(state, frames[s]);
     }

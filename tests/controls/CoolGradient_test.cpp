@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -147,6 +151,120 @@ TEST(CoolGradient, SetCountKeepsLeadingStopsAndZeroesNewOnes)
     gradient.SetCount(0);
     EXPECT_EQ(gradient.Count(), 0);
     EXPECT_EQ(gradient.Positions().capacity(), 0u);
+}
+
+// Writing and checking texts ------------------------------------------------------------------------------
+
+struct RoundTrip {
+    const char* name;
+    bool horizontal;
+    std::vector<TGradientStop> stops;
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+
+class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(RoundTripTest, StoredTextReadsBackToTheSameStops)
+{
+    const RoundTrip& c = GetParam();
+    const std::string text = TCoolGradient::StoredText(c.horizontal, c.stops);
+    EXPECT_EQ(TCoolGradient::Check(text), "");
+    TCoolGradient gradient;
+    gradient.SetStoredString(text);
+    EXPECT_EQ(gradient.StoredString(), text);
+    EXPECT_EQ(gradient.Horizontal(), c.horizontal);
+    ASSERT_EQ(gradient.Count(), static_cast<int32_t>(c.stops.size()));
+    for (size_t i = 0; i < c.stops.size(); ++i) {
+        EXPECT_EQ(gradient.Positions()[i], c.stops[i].Position) << "stop " << i;
+        EXPECT_EQ(gradient.Colors()[i], c.stops[i].Color) << "stop " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredText, RoundTripTest,
+    ::testing::Values(
+        RoundTrip{"NoStops", false, {}},
+        RoundTrip{"OneStop", true, {{500, 255}}},
+        RoundTrip{"DemoNormal", false, {{0, 16577000}, {424, 16577001}, {425, 16048594}, {1000, 16643051}}},
+        RoundTrip{"SystemColoursAndExtremes", true,
+                  {{INT32_MIN, clBtnFace}, {-5, INT32_MIN}, {INT32_MAX, 0x00FFFFFF}, {0, -1}}},
+        RoundTrip{"BackwardsAndRepeated", false, {{1000, 1}, {0, 2}, {0, 3}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CoolGradientText, StoredTextWritesTheDemoTextAndTheLetterOfEachOrientation)
+{
+    EXPECT_EQ(TCoolGradient::StoredText(
+                  false, {{0, 16577000}, {424, 16577001}, {425, 16048594}, {1000, 16643051}}),
+              G(kDemo));
+    EXPECT_EQ(TCoolGradient::StoredText(true, {{0, -2147483633}}), G("H*1*0*-2147483633*"));
+    EXPECT_EQ(TCoolGradient::StoredText(false, {}), G("V*0*"));
+}
+
+TEST(CoolGradientText, CheckNamesTheFieldWhereTheParseStopsAndWhatItExpected)
+{
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {"", ""},
+        {"V*2*0*255*1000*65280*", ""},
+        {"H*1*7*8*9*10*junk", ""},
+        {"H", "ends after field 1: expected the count of stops"},
+        {"V*", "ends after field 1: expected the count of stops"},
+        {"V4*2*0*255*", "field 2, count, at character 3: expected an integer, found \"\""},
+        {"V*2*0*red*1000*65280*", "field 4, colour of stop 1, at character 7: expected an integer, found \"red\""},
+        {"V*1*424 *0*", "field 3, position of stop 1, at character 5: expected an integer, found \"424 \""},
+        {"V*2*0*255*1000*65280",
+         "field 6, colour of stop 2, at character 16: expected \"\xE2\x80\xA2\" after \"65280\""},
+        {"V*4*0*1*2*3*", "ends after field 6: expected 4 stops, found 2"},
+        {"V*3*10*20*30*40*50*", "ends after field 7: expected the colour of stop 3"},
+        {"V*-1*0*0*", "field 2, count, at character 3: expected 0 or more stops, found \"-1\""},
+        {"V*2000000000*0*0*", "field 2, count, at character 3: expected at most 1025 stops, found \"2000000000\""},
+        {"V*4294967296*", "field 2, count, at character 3: expected an integer, found \"4294967296\""},
+        // Characters, not bytes, are counted; what cannot be shown is a '?', and a long field is cut short.
+        {"\xC3\xA9\xE2\x82\xAC" "1*5*\xC3\xA9\x01\xFF*", "field 4, colour of stop 1, at character 7: expected an "
+                                                    "integer, found \"\xC3\xA9??\""},
+        {"V*1*0*" + std::string(40, '7') + "*",
+         "field 4, colour of stop 1, at character 7: expected an integer, found \"" + std::string(24, '7') + "...\""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = G(c.text);
+        EXPECT_EQ(TCoolGradient::Check(text), c.message) << c.text;
+        TCoolGradient gradient;
+        bool accepted = true;
+        try {
+            gradient.SetStoredString(text);
+        } catch (const Exception&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, c.message.empty()) << c.text;
+    }
+}
+
+// Every text the gradient fuzzer kept: Check refuses exactly what the setter refuses, in one line.
+TEST(CoolGradientText, CheckAgreesWithTheSetterOnTheFuzzCorpus)
+{
+    const std::filesystem::path corpus = std::filesystem::path(LUSTREL_SOURCE_DIR) / "fuzz/corpus/gradient";
+    int files = 0, refused = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        TCoolGradient gradient;
+        bool accepted = true;
+        try {
+            gradient.SetStoredString(text);
+        } catch (const Exception&) {
+            accepted = false;
+        }
+        const std::string message = TCoolGradient::Check(text);
+        EXPECT_EQ(message.empty(), accepted) << entry.path() << ": " << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << entry.path();
+        ++files;
+        refused += !accepted;
+    }
+    // A corpus that could not be read, or one that holds only good or only bad texts, shows nothing.
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, files);
 }
 
 // Drawing -------------------------------------------------------------------------------------------------

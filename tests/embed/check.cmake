@@ -1,5 +1,7 @@
-# Builds and runs the consumer in tests/embed twice: through add_subdirectory() of the checkout, and through
-# find_package(Lustrel) after installing the main build into a private prefix.
+# Builds and runs the consumers in tests/embed three times: through add_subdirectory() of the checkout, through
+# find_package(Lustrel) after installing the main build into a private prefix, and through find_package(Lustrel)
+# of shared libraries built from the checkout and installed into another prefix. One consumer uses every header,
+# the other only the widget's, as C++17; against the shared libraries it must link nothing of the platform layer.
 #
 #   cmake -DLUSTREL_SOURCE_DIR=<checkout> -DLUSTREL_BUILD_DIR=<built tree> -DSCRATCH_DIR=<dir>
 #         [-DCXX_COMPILER=<c++>] [-DCOMPILER_LAUNCHER=<launcher>] -P check.cmake
@@ -34,13 +36,18 @@ function(run step)
   message(STATUS "embed: ${step}: ok")
 endfunction()
 
-# The consumer, configured, built and run in `mode`, with any further configure arguments.
+# The consumers, configured, built and run in `mode`, with any further configure arguments.
 function(check_consumer mode)
   set(tree ${SCRATCH_DIR}/${mode})
+  set(embed_mode ${mode})
+  if(mode STREQUAL "shared")
+    set(embed_mode package)
+  endif()
   run("${mode} configure" ${CMAKE_COMMAND} -S ${consumer_dir} -B ${tree} -DCMAKE_BUILD_TYPE=Release
-      -DLUSTREL_EMBED_MODE=${mode} ${common_args} ${ARGN})
+      -DLUSTREL_EMBED_MODE=${embed_mode} ${common_args} ${ARGN})
   run("${mode} build" ${CMAKE_COMMAND} --build ${tree} -j 2)
   run("${mode} run" ${tree}/embed)
+  run("${mode} run of the C++17 widget consumer" ${tree}/embed_widget)
 endfunction()
 
 check_consumer(subdirectory -DLUSTREL_SOURCE_DIR=${LUSTREL_SOURCE_DIR})
@@ -50,3 +57,44 @@ set(prefix ${SCRATCH_DIR}/prefix)
 file(REMOVE_RECURSE ${prefix})
 run("install" ${CMAKE_COMMAND} --install ${LUSTREL_BUILD_DIR} --prefix ${prefix})
 check_consumer(package -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+
+# Shared libraries with versioned names, and a widget consumer that links the widget's library and Qt only.
+set(shared_tree ${SCRATCH_DIR}/shared-library)
+set(shared_prefix ${SCRATCH_DIR}/shared-prefix)
+run("shared library configure" ${CMAKE_COMMAND} -S ${LUSTREL_SOURCE_DIR} -B ${shared_tree} -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=ON -DLUSTREL_BUILD_EXAMPLES=OFF -DLUSTREL_BUILD_TOOLS=OFF -DLUSTREL_BUILD_DESIGNER=OFF
+    ${common_args})
+run("shared library build" ${CMAKE_COMMAND} --build ${shared_tree} -j 2)
+file(REMOVE_RECURSE ${shared_prefix})
+run("shared library install" ${CMAKE_COMMAND} --install ${shared_tree} --prefix ${shared_prefix})
+
+file(READ ${LUSTREL_SOURCE_DIR}/CMakeLists.txt top)
+string(REGEX MATCH "project\\(Lustrel VERSION ([0-9]+)\\.([0-9]+)\\.([0-9]+)" version_line "${top}")
+set(soversion ${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
+set(version ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3})
+foreach(library lustrel lustrel_system lustrel_graphics lustrel_windows lustrel_components lustrel_widgets)
+  file(GLOB_RECURSE found ${shared_prefix}/lib${library}.so.${version})
+  if(NOT found)
+    message(FATAL_ERROR "embed: lib${library}.so.${version} was not installed")
+  endif()
+  execute_process(COMMAND readelf -d ${found} OUTPUT_VARIABLE dynamic)
+  if(NOT dynamic MATCHES "Library soname: \\[lib${library}\\.so\\.${soversion}\\]")
+    message(FATAL_ERROR "embed: lib${library} has no SONAME lib${library}.so.${soversion}:\n${dynamic}")
+  endif()
+endforeach()
+file(GLOB_RECURSE archives ${shared_prefix}/*.a)
+if(archives)
+  message(FATAL_ERROR "embed: the shared build installed archives: ${archives}")
+endif()
+message(STATUS "embed: shared libraries and their SONAMEs: ok")
+
+check_consumer(shared -DCMAKE_PREFIX_PATH=${shared_prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+file(READ ${SCRATCH_DIR}/shared/CMakeFiles/embed_widget.dir/link.txt link_line)
+foreach(private xcb DBus liblustrel.so liblustrel_windows liblustrel_components liblustrel_graphics
+        liblustrel_system)
+  string(FIND "${link_line}" "${private}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "embed: the widget consumer links ${private}:\n${link_line}")
+  endif()
+endforeach()
+message(STATUS "embed: the widget consumer links only the widget's library and Qt: ok")

@@ -46,8 +46,8 @@ int main()
     lustrel::TBitmap bitmap;
     bitmap.SetSize(10, 100);
     lustrel::TCoolGradient gradient;
-    // Red at the top to blue at the bottom; U+2022 separates the fields.
-    gradient.SetStoredString("V\u2022" "2\u2022" "0\u2022" "255\u2022" "1000\u2022" "16711680\u2022");
+    // Red at the top to blue at the bottom.
+    gradient.SetStoredString(lustrel::TCoolGradient::StoredText(false, {{0, 0x0000FF}, {1000, 0xFF0000}}));
     gradient.Draw(bitmap.Canvas()->Handle(), 0, 0, bitmap.Width(), bitmap.Height());
 
     // Halfway down, 16-bit channels 0xFF00 / 2 = 0x7F80 leave 0x7F in each of red and blue.

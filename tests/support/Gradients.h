@@ -1,7 +1,7 @@
 #pragma once
 // Stored gradient texts for tests.
 
-#include <lustrel/graphics/Colors.h>
+#include <lustrel/CoolGradient.h>
 
 #include <string>
 
@@ -10,6 +10,5 @@ using namespace lustrel;
 // A vertical gradient of one colour, so that every face pixel is that colour.
 inline std::string FlatGradient(TColor c)
 {
-    const std::string bullet = "\xE2\x80\xA2", n = std::to_string(c);
-    return "V" + bullet + "2" + bullet + "0" + bullet + n + bullet + "1000" + bullet + n + bullet;
+    return TCoolGradient::StoredText(false, {{0, c}, {1000, c}});
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace lustrel {
 
 enum : uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, RUSSIAN_CHARSET = 204 };
@@ -84,8 +86,10 @@ public:
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
 };
 
-// An icon image: the largest, deepest entry of ICO data, held as premultiplied 0xAARRGGBB pixels. On a surface
-// with a device pixel ratio above 1 that entry, the closest to any larger size, is scaled to the device size.
+// An icon image: the largest, deepest entry of ICO data, or an image, held as premultiplied 0xAARRGGBB pixels.
+// Width and Height are logical; the pixels may be more (an image of device pixel ratio 2 has twice as many per
+// side). A surface whose device size matches the pixels takes them as they are; others get them scaled, crisp by
+// whole multiples and filtered otherwise.
 class TIcon : public TGraphic {
 public:
     bool Empty() const override { return FPixels.empty(); }
@@ -97,13 +101,21 @@ public:
 
     // Raises EInvalidGraphic for data that is not a readable icon; the icon is then unchanged.
     void LoadFromData(const std::vector<uint8_t>& ico);
+    // Any format; the logical size is the image's size over its device pixel ratio. Raises EInvalidGraphic for an
+    // empty image, a logical side above 256 or more pixels than a surface of the largest ratio could show; the
+    // icon is then unchanged. An icon loaded this way has no ICO data.
+    void LoadFromImage(const QImage& image);
     const std::vector<uint8_t>& Data() const { return FData; }
+    // PixelWidth x PixelHeight premultiplied pixels, row by row.
     const std::vector<uint32_t>& Pixels() const { return FPixels; }
+    int PixelWidth() const { return FPixelWidth; }
+    int PixelHeight() const { return FPixelHeight; }
     // The premultiplied pixels drawn at a device size.
     const std::vector<uint32_t>& PixelsAt(int width, int height) const;
 
 private:
     int FWidth = 0, FHeight = 0;
+    int FPixelWidth = 0, FPixelHeight = 0;
     std::vector<uint32_t> FPixels;
     std::vector<uint8_t> FData; // the ICO bytes it was loaded from
     // The last device size drawn and its pixels.

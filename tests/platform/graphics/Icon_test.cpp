@@ -304,6 +304,140 @@ TEST(Icon, RejectsUnreadableDataAndKeepsWhatItHad)
     }
 }
 
+// Icons from images ---------------------------------------------------------------------------------------
+
+// Distinct opaque device pixels: red rises along x, green along y.
+QImage Ramp(int width, int height, double ratio, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 40 % 256, y * 40 % 256, 0x80));
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+TEST(IconImage, LoadsAnyFormatPremultipliedAtItsLogicalSize)
+{
+    QImage translucent(3, 2, QImage::Format_ARGB32);
+    translucent.fill(qRgba(0xFF, 0x40, 0x00, 0x80));
+    QImage indexed(2, 2, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0x10, 0x20, 0x30), qRgba(0xFF, 0xFF, 0xFF, 0x00)});
+    indexed.fill(0);
+    indexed.setPixel(1, 1, 1);
+    const struct {
+        const char* name;
+        QImage image;
+        int width, height;
+    } cases[] = {
+        {"translucent ARGB32", translucent, 3, 2},
+        {"indexed with a transparent entry", indexed, 2, 2},
+        {"RGB888", Ramp(5, 3, 1, QImage::Format_RGB888), 5, 3},
+        {"grayscale", Ramp(4, 4, 1).convertToFormat(QImage::Format_Grayscale8), 4, 4},
+        {"ratio 2", Ramp(32, 32, 2), 16, 16},
+        {"ratio 1.5", Ramp(24, 12, 1.5), 16, 8},
+        {"ratio 2 at the largest logical size", Ramp(512, 512, 2), 256, 256},
+        {"ratio below 1", Ramp(4, 4, 0.5), 8, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIcon icon;
+        icon.LoadFromData(MakeIco({kPattern}));
+        icon.LoadFromImage(c.image);
+        EXPECT_EQ(icon.Width(), c.width);
+        EXPECT_EQ(icon.Height(), c.height);
+        EXPECT_EQ(icon.PixelWidth(), c.image.width());
+        EXPECT_EQ(icon.PixelHeight(), c.image.height());
+        EXPECT_TRUE(icon.Data().empty());
+        const QImage want = c.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(icon.Pixels().size(), static_cast<size_t>(want.width() * want.height()));
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                ASSERT_EQ(icon.Pixels()[static_cast<size_t>(y * want.width() + x)], want.pixel(x, y)) << x << "," << y;
+    }
+    TIcon icon;
+    icon.LoadFromImage(translucent);
+    EXPECT_EQ(icon.Pixels()[0], qPremultiply(qRgba(0xFF, 0x40, 0x00, 0x80)));
+}
+
+TEST(IconImage, DrawsItsDevicePixelsCrispAtTheirRatioAndScaledAtOthers)
+{
+    const QImage image = Ramp(4, 4, 2); // a 2x2 icon
+    TIcon icon;
+    icon.LoadFromImage(image);
+
+    // Ratio 2: each device pixel as the image has it.
+    TSurface sharp(4, 4, kSentinel);
+    sharp.SetRatio(2, kSentinel);
+    TCanvas sharpCanvas(&sharp);
+    sharpCanvas.Draw(1, 1, &icon);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+            EXPECT_EQ(sharp.Pixel(x, y), inside ? image.pixel(x - 2, y - 2) : kSentinel) << x << "," << y;
+        }
+
+    // Ratio 1: two logical pixels a side, each the mean of its 2x2 block of device pixels.
+    TSurface plain(4, 4, kSentinel);
+    TCanvas plainCanvas(&plain);
+    std::vector<TRect> changes;
+    plainCanvas.SetOnChange([&](const TRect& r) { changes.push_back(r); });
+    plainCanvas.Draw(1, 1, &icon);
+    EXPECT_EQ(changes, std::vector<TRect>{Rect(1, 1, 3, 3)});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const uint32_t pixel = plain.Pixel(x, y);
+            if (x < 1 || x > 2 || y < 1 || y > 2) {
+                EXPECT_EQ(pixel, kSentinel) << x << "," << y;
+                continue;
+            }
+            EXPECT_EQ(pixel >> 24, 0xFFu);
+            EXPECT_NEAR(int(pixel >> 16 & 0xFF), (x - 1) * 80 + 20, 2) << x << "," << y;
+            EXPECT_NEAR(int(pixel >> 8 & 0xFF), (y - 1) * 80 + 20, 2) << x << "," << y;
+        }
+
+    // Ratio 3: six device pixels a side, all covered.
+    TSurface large(2, 2, kSentinel);
+    large.SetRatio(3, kSentinel);
+    TCanvas largeCanvas(&large);
+    largeCanvas.Draw(0, 0, &icon);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(large.Pixel(x, y) >> 24, 0xFFu) << x << "," << y;
+}
+
+TEST(IconImage, RefusesEmptyAndOversizedImagesAndKeepsWhatItHad)
+{
+    QImage badRatio = Ramp(4, 4, 1);
+    badRatio.setDevicePixelRatio(0);
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {
+        {"null", QImage()},
+        {"no pixels", QImage(0, 5, QImage::Format_ARGB32)},
+        {"257 wide", Ramp(257, 1, 1)},
+        {"257 logical at ratio 2", Ramp(514, 2, 2)},
+        {"more pixels than ratio 8 shows", Ramp(2049, 8, 8.01)},
+        {"less than a logical pixel", Ramp(3, 3, 8)},
+        {"ratio 0", badRatio},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIcon icon;
+        icon.LoadFromData(MakeIco({kPattern}));
+        const auto pixels = icon.Pixels();
+        try {
+            icon.LoadFromImage(c.image);
+            ADD_FAILURE() << "accepted";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(e.Message().find("icon image"), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(icon.Width(), 3);
+        EXPECT_EQ(icon.PixelWidth(), 3);
+        EXPECT_EQ(icon.Pixels(), pixels);
+        EXPECT_FALSE(icon.Data().empty());
+    }
+}
+
 TEST(Picture, LoadsStoredIconsAndRefusesAnythingElseUnchanged)
 {
     const auto ico = MakeIco({kPattern});
