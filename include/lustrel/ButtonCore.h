@@ -92,6 +92,10 @@ public:
     void SetInnerIncrement(int32_t Value); // clamped to 0..255
     bool ShowInner() const { return FShowInner; }
     void SetShowInner(bool Value) { FShowInner = Value; }
+    // The icon 4 pixels in from the right edge and the caption centred left of it, for a right-to-left face;
+    // off (the icon on the left) unless a face asks.
+    bool IconRight() const { return FIconRight; }
+    void SetIconRight(bool Value) { FIconRight = Value; }
 
     // The button's state, from input. Every change goes through SetState, which fades into bsHover (unless the
     // user asked for less motion) and otherwise repaints.
@@ -153,6 +157,7 @@ private:
     bool FShowRect = true;
     bool FRound = false;
     bool FShowInner = true;
+    bool FIconRight = false;
     EButtonState FState = bsNormal;
     EHoverStyle FHoverStyle = hsBlend;
     EEffectStyle FEffectStyle = esPerspective;
