@@ -392,10 +392,18 @@ void Button::changeEvent(QEvent* event)
 
 void Button::applyFont()
 {
+    // Most buttons share their font: the matched pixel size is looked up once per font.
+    // Kept by key, not as a QFont: a font must not outlive the application.
+    thread_local QString lastKey;
+    thread_local int lastPixelSize = 0;
     const QFont& qfont = font();
+    if (const QString key = qfont.key(); !lastPixelSize || key != lastKey) {
+        lastKey = key;
+        lastPixelSize = QFontInfo(qfont).pixelSize();
+    }
     TFont tfont;
     tfont.SetName(qfont.family().toStdString());
-    tfont.SetHeight(-QFontInfo(qfont).pixelSize());
+    tfont.SetHeight(-lastPixelSize);
     tfont.SetStyle(TFontStyles((qfont.bold() ? fsBold : 0) | (qfont.italic() ? fsItalic : 0) |
                                (qfont.underline() ? fsUnderline : 0) | (qfont.strikeOut() ? fsStrikeOut : 0)));
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
@@ -406,9 +414,21 @@ void Button::applyFont()
 // A look from the palette for everything not set through a property. The inner frame lifts the outer one to
 // the palette's light colour and no further, so a dark palette gets no bright ring; a disabled button's frame
 // is never lighter than an enabled one's, nor its face.
-void Button::applyPalette()
+namespace {
+
+// The looks a palette gives, worked out once for the buttons that share it.
+struct TPaletteLooks {
+    QString Gradients[kButtonStateCount];
+    QColor Frames[kButtonStateCount];
+    int Lift = 0;
+};
+
+const TPaletteLooks& LooksOf(const QPalette& p)
 {
-    const QPalette& p = palette();
+    // Kept by key, not as a QPalette: nothing of Qt's here outlives the application.
+    thread_local qint64 lastKey = 0;
+    thread_local TPaletteLooks looks;
+    if (lastKey && p.cacheKey() == lastKey) return looks;
     const QColor face = p.color(QPalette::Active, QPalette::Button);
     const QColor dark = p.color(QPalette::Active, QPalette::Dark);
     QColor disabledFace = p.color(QPalette::Disabled, QPalette::Button);
@@ -418,19 +438,31 @@ void Button::applyPalette()
     auto vertical = [](const QColor& top, const QColor& bottom) {
         return QString::fromStdString(StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}}));
     };
-    const QString looks[] = {
-        vertical(face.lighter(110), face.darker(104)), vertical(face.lighter(120), face),
-        vertical(face.darker(115), face.darker(105)),  vertical(disabledFace, disabledFace),
-        vertical(face.lighter(110), face.darker(104)),
-    };
-    const QColor frames[] = {dark, dark, p.color(QPalette::Active, QPalette::Shadow), disabledFrame,
-                             p.color(QPalette::Active, QPalette::Highlight)};
+    looks.Gradients[bsNormal] = vertical(face.lighter(110), face.darker(104));
+    looks.Gradients[bsHover] = vertical(face.lighter(120), face);
+    looks.Gradients[bsDown] = vertical(face.darker(115), face.darker(105));
+    looks.Gradients[bsDisabled] = vertical(disabledFace, disabledFace);
+    looks.Gradients[bsFocused] = looks.Gradients[bsNormal];
+    looks.Frames[bsNormal] = looks.Frames[bsHover] = dark;
+    looks.Frames[bsDown] = p.color(QPalette::Active, QPalette::Shadow);
+    looks.Frames[bsDisabled] = disabledFrame;
+    looks.Frames[bsFocused] = p.color(QPalette::Active, QPalette::Highlight);
+    looks.Lift = std::clamp(Brightness(p.color(QPalette::Active, QPalette::Light)) - Brightness(dark), 0, 255);
+    lastKey = p.cacheKey();
+    return looks;
+}
+
+} // namespace
+
+void Button::applyPalette()
+{
+    const TPaletteLooks& looks = LooksOf(palette());
     for (EButtonState state : kStates) {
-        if (!m_userLooks[size_t(Look::NormalGradient) + state]) setGradient(state, looks[state], false);
-        if (!m_userLooks[size_t(Look::NormalFrame) + state]) setFrame(state, frames[state], false);
+        if (!m_userLooks[size_t(Look::NormalGradient) + state]) setGradient(state, looks.Gradients[state], false);
+        if (!m_userLooks[size_t(Look::NormalFrame) + state]) setFrame(state, looks.Frames[state], false);
     }
     if (!m_userLooks[size_t(Look::InnerIncrement)]) {
-        const int lift = std::clamp(Brightness(p.color(QPalette::Active, QPalette::Light)) - Brightness(dark), 0, 255);
+        const int lift = looks.Lift;
         if (lift != m_core.InnerIncrement()) {
             m_core.SetInnerIncrement(lift);
             emit innerIncrementChanged(lift);
@@ -440,12 +472,25 @@ void Button::applyPalette()
 
 QSize Button::contentSize() const
 {
+    // Layouts ask often; the caption is measured again only when it, the font or the icon changed.
+    const QString caption = text();
+    const QSize icon = iconDrawSize();
+    if (caption == m_measuredText && m_core.Font()->Version() == m_measuredFont && icon == m_measuredIcon)
+        return m_measured;
+    m_measuredText = caption;
+    m_measuredFont = m_core.Font()->Version();
+    m_measuredIcon = icon;
+    m_measured = measureContent(caption, icon);
+    return m_measured;
+}
+
+QSize Button::measureContent(const QString& caption, QSize icon) const
+{
     TCanvas canvas;
     canvas.SetFont(m_core.Font());
-    const std::string caption = text().toStdString();
+    const std::string text = caption.toStdString();
     TRect area = Rect(0, 0, 0, 0);
-    DrawTextA(canvas.Handle(), caption.c_str(), static_cast<int>(caption.size()), &area, DT_SINGLELINE | DT_CALCRECT);
-    const QSize icon = iconDrawSize();
+    DrawTextA(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &area, DT_SINGLELINE | DT_CALCRECT);
     // The core draws the icon 4 pixels in and centres the caption in what is left.
     const int iconWidth = icon.isEmpty() ? 0 : icon.width() + 4, iconHeight = icon.isEmpty() ? 0 : icon.height();
     return {iconWidth + area.Width(), std::max(area.Height(), iconHeight)};
@@ -534,11 +579,13 @@ QString Button::gradient(EButtonState state) const
     return QString::fromStdString(m_core.Gradient(state)->StoredString());
 }
 
-// The text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
+// A user's text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
 bool Button::setGradient(EButtonState state, const QString& text, bool byUser)
 {
-    if (!gradientError(text).isEmpty()) return false;
-    if (byUser) m_userLooks.set(size_t(Look::NormalGradient) + state);
+    if (byUser) {
+        if (!gradientError(text).isEmpty()) return false; // the palette's own texts are well formed
+        m_userLooks.set(size_t(Look::NormalGradient) + state);
+    }
     const std::string stored = text.toStdString();
     if (stored == m_core.Gradient(state)->StoredString()) return true;
     m_core.Gradient(state)->SetStoredString(stored);

@@ -212,6 +212,7 @@ private:
     void emitFrameChanged(EButtonState state);
     QSize iconDrawSize() const;
     QSize contentSize() const;
+    QSize measureContent(const QString& caption, QSize icon) const;
 
     bool m_hovered = false;
     bool m_painting = false;
@@ -219,6 +220,10 @@ private:
     QString m_caption;    // what the core was last given
     qint64 m_iconKey = 0; // the icon and size the core was last given
     QSize m_iconSize;
+    mutable QString m_measuredText; // what contentSize last measured, and its result
+    mutable uint64_t m_measuredFont = 0;
+    mutable QSize m_measuredIcon;
+    mutable QSize m_measured;
     QRegion m_shape;        // where a round button shows; empty for the whole rectangle
     TShadowWindow m_shadow; // before the core, which may end a shadow as it goes
     TButtonCore m_core{*this};
