@@ -206,6 +206,7 @@ void Button::init(const QString& text)
     applyFont();
     applyPalette();
     syncState();
+    m_constructed = true; // nobody listens before: the palette's first looks go unannounced
 }
 
 // Ends the animations without telling anyone: the widget is going.
@@ -418,7 +419,7 @@ namespace {
 
 // The looks a palette gives, worked out once for the buttons that share it.
 struct TPaletteLooks {
-    QString Gradients[kButtonStateCount];
+    std::string Gradients[kButtonStateCount];
     QColor Frames[kButtonStateCount];
     int Lift = 0;
 };
@@ -436,7 +437,7 @@ const TPaletteLooks& LooksOf(const QPalette& p)
     QColor disabledFrame = p.color(QPalette::Disabled, QPalette::Mid);
     if (Brightness(disabledFrame) > Brightness(dark)) disabledFrame = dark;
     auto vertical = [](const QColor& top, const QColor& bottom) {
-        return QString::fromStdString(StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}}));
+        return StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}});
     };
     looks.Gradients[bsNormal] = vertical(face.lighter(110), face.darker(104));
     looks.Gradients[bsHover] = vertical(face.lighter(120), face);
@@ -458,14 +459,14 @@ void Button::applyPalette()
 {
     const TPaletteLooks& looks = LooksOf(palette());
     for (EButtonState state : kStates) {
-        if (!m_userLooks[size_t(Look::NormalGradient) + state]) setGradient(state, looks.Gradients[state], false);
+        if (!m_userLooks[size_t(Look::NormalGradient) + state]) storeGradient(state, looks.Gradients[state]);
         if (!m_userLooks[size_t(Look::NormalFrame) + state]) setFrame(state, looks.Frames[state], false);
     }
     if (!m_userLooks[size_t(Look::InnerIncrement)]) {
         const int lift = looks.Lift;
         if (lift != m_core.InnerIncrement()) {
             m_core.SetInnerIncrement(lift);
-            emit innerIncrementChanged(lift);
+            if (m_constructed) emit innerIncrementChanged(lift);
         }
     }
 }
@@ -580,18 +581,20 @@ QString Button::gradient(EButtonState state) const
 }
 
 // A user's text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
-bool Button::setGradient(EButtonState state, const QString& text, bool byUser)
+bool Button::setGradient(EButtonState state, const QString& text)
 {
-    if (byUser) {
-        if (!gradientError(text).isEmpty()) return false; // the palette's own texts are well formed
-        m_userLooks.set(size_t(Look::NormalGradient) + state);
-    }
-    const std::string stored = text.toStdString();
-    if (stored == m_core.Gradient(state)->StoredString()) return true;
-    m_core.Gradient(state)->SetStoredString(stored);
-    update();
-    emitGradientChanged(state);
+    if (!gradientError(text).isEmpty()) return false;
+    m_userLooks.set(size_t(Look::NormalGradient) + state);
+    storeGradient(state, text.toStdString());
     return true;
+}
+
+void Button::storeGradient(EButtonState state, const std::string& text)
+{
+    if (text == m_core.Gradient(state)->StoredString()) return;
+    m_core.Gradient(state)->SetStoredString(text);
+    update();
+    if (m_constructed) emitGradientChanged(state);
 }
 
 void Button::emitGradientChanged(EButtonState state)
@@ -624,7 +627,7 @@ bool Button::setStops(EButtonState state, const QGradientStops& stops)
         if (!(stop.first >= 0 && stop.first <= 1)) return false;
         held.push_back({static_cast<int32_t>(std::lround(stop.first * 1000)), ToTColor(stop.second)});
     }
-    return setGradient(state, QString::fromStdString(StoredText(m_core.Gradient(state)->Horizontal(), held)), true);
+    return setGradient(state, QString::fromStdString(StoredText(m_core.Gradient(state)->Horizontal(), held)));
 }
 
 QColor Button::frame(EButtonState state) const
@@ -639,7 +642,7 @@ void Button::setFrame(EButtonState state, const QColor& color, bool byUser)
     if (value == m_core.FrameColor(state)) return;
     m_core.SetFrameColor(state, value);
     update();
-    emitFrameChanged(state);
+    if (m_constructed) emitFrameChanged(state);
 }
 
 void Button::emitFrameChanged(EButtonState state)
@@ -655,15 +658,15 @@ void Button::emitFrameChanged(EButtonState state)
 }
 
 QString Button::normalGradient() const { return gradient(bsNormal); }
-bool Button::setNormalGradient(const QString& text) { return setGradient(bsNormal, text, true); }
+bool Button::setNormalGradient(const QString& text) { return setGradient(bsNormal, text); }
 QString Button::hoverGradient() const { return gradient(bsHover); }
-bool Button::setHoverGradient(const QString& text) { return setGradient(bsHover, text, true); }
+bool Button::setHoverGradient(const QString& text) { return setGradient(bsHover, text); }
 QString Button::downGradient() const { return gradient(bsDown); }
-bool Button::setDownGradient(const QString& text) { return setGradient(bsDown, text, true); }
+bool Button::setDownGradient(const QString& text) { return setGradient(bsDown, text); }
 QString Button::disabledGradient() const { return gradient(bsDisabled); }
-bool Button::setDisabledGradient(const QString& text) { return setGradient(bsDisabled, text, true); }
+bool Button::setDisabledGradient(const QString& text) { return setGradient(bsDisabled, text); }
 QString Button::focusedGradient() const { return gradient(bsFocused); }
-bool Button::setFocusedGradient(const QString& text) { return setGradient(bsFocused, text, true); }
+bool Button::setFocusedGradient(const QString& text) { return setGradient(bsFocused, text); }
 
 QGradientStops Button::normalStops() const { return stops(bsNormal); }
 bool Button::setNormalStops(const QGradientStops& stops) { return setStops(bsNormal, stops); }

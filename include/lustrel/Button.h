@@ -203,7 +203,8 @@ private:
     void applyFont();
     void updateShape();
     QString gradient(EButtonState state) const;
-    bool setGradient(EButtonState state, const QString& text, bool byUser);
+    bool setGradient(EButtonState state, const QString& text); // by the user: checked, then kept over the palette
+    void storeGradient(EButtonState state, const std::string& text);
     bool setStops(EButtonState state, const QGradientStops& stops);
     QGradientStops stops(EButtonState state) const;
     QColor frame(EButtonState state) const;
@@ -216,6 +217,7 @@ private:
 
     bool m_hovered = false;
     bool m_painting = false;
+    bool m_constructed = false;
     std::bitset<size_t(Look::Count)> m_userLooks;
     QString m_caption;    // what the core was last given
     qint64 m_iconKey = 0; // the icon and size the core was last given
