@@ -305,14 +305,15 @@ void TButtonCore::PaintState(TCanvas* Canvas, int Width, int Height, EButtonStat
                 Canvas->SetPixels(p.X, p.Y, BlendColor(Canvas->Pixels(p.X, p.Y), frame, 150));
     }
 
-    int textLeft = 0;
+    TRect area = Rect(0, 0, w, h);
     if (const TGraphic* icon = FIcon->Graphic(); icon && !icon->Empty()) {
-        Canvas->Draw(4, (h - icon->Height()) / 2, icon);
-        textLeft = icon->Width() + 4;
+        const int room = icon->Width() + 4;
+        Canvas->Draw(FIconRight ? w - room : 4, (h - icon->Height()) / 2, icon);
+        if (FIconRight) area.Right -= room;
+        else area.Left = room;
     }
 
     SetBkMode(dc, TRANSPARENT);
-    TRect area = Rect(textLeft, 0, w, h);
     DrawTextA(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Puts lustrel::Button in Qt Designer's widget box. Designer edits the widget through its Qt properties, so the
-// plugin only names the class, where its header is, and the size and caption a new button starts with.
+// plugin names the class, its base, where its header is, its icon, the size and caption a new button starts
+// with, and which texts are not for translation (the gradients).
 
 #include <QObject>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>

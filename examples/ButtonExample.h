@@ -1,8 +1,12 @@
 #pragma once
-// The example's window: two buttons in a layout, counting their clicks in a label below.
+// The example's window: two buttons counting their clicks in a label, a checkable group of three of which one
+// is checked at a time, and a button that opens a dialog whose button box holds our buttons.
 
+#include <QPalette>
 #include <QWidget>
 
 #include <memory>
 
 std::unique_ptr<QWidget> MakeButtonExample();
+// A dark palette for the whole application, as a dark desktop gives one.
+QPalette DarkPalette();

@@ -1,29 +1,36 @@
 #!/usr/bin/env bash
-# Makes the pictures in docs/images with lustrel-render: the demo's window, each button's five looks, a hover fade and
-# the four click-shadow styles. A test runs this same recipe into a scratch folder and compares the result with
-# the committed pictures, so a picture changes only here or when the painting does.
-#   scripts/make-pictures.sh [--tool PATH] [OUT_DIR]
-# Without --tool, lustrel-render is built in build/ first. OUT_DIR defaults to docs/images.
+# Makes the documentation's pictures with lustrel-render: the demo's window, each button's five looks, a hover fade
+# and the four click-shadow styles; and with the widget example, its window in a dark palette. A test runs this
+# same recipe into a scratch folder and compares the result with the committed pictures, so a picture changes
+# only here or when the painting does.
+#   scripts/make-pictures.sh [--tool PATH] [--example PATH] [OUT_DIR]
+# Without --tool and --example, lustrel-render and lustrel-button-example are built in build/ first. OUT_DIR
+# defaults to docs/images.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 tool=""
+example=""
 out=""
+usage="usage: $0 [--tool PATH/lustrel-render] [--example PATH/lustrel-button-example] [OUT_DIR]"
 while [ $# -gt 0 ]; do
     case $1 in
     --tool) tool=${2:?--tool needs a path}; shift 2 ;;
-    -*) echo "usage: $0 [--tool PATH/lustrel-render] [OUT_DIR]" >&2; exit 2 ;;
-    *) [ -z "$out" ] || { echo "usage: $0 [--tool PATH/lustrel-render] [OUT_DIR]" >&2; exit 2; }; out=$1; shift ;;
+    --example) example=${2:?--example needs a path}; shift 2 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+    *) [ -z "$out" ] || { echo "$usage" >&2; exit 2; }; out=$1; shift ;;
     esac
 done
 out=${out:-$root/docs/images}
 
-if [ -z "$tool" ]; then
+if [ -z "$tool" ] || [ -z "$example" ]; then
     "$root/scripts/install-deps.sh" pictures
-    "$root/scripts/build-programs.sh" lustrel-render
-    tool=$root/build/tools/lustrel-render
+    "$root/scripts/build-programs.sh" lustrel-render lustrel-button-example
+    tool=${tool:-$root/build/tools/lustrel-render}
+    example=${example:-$root/build/examples/lustrel-button-example}
 fi
 [ -x "$tool" ] || { echo "no lustrel-render at $tool" >&2; exit 1; }
+[ -x "$example" ] || { echo "no lustrel-button-example at $example" >&2; exit 1; }
 
 # The same pixels on every machine: one font (DejaVu Sans for every family a form names, and for the labels)
 # with fixed rendering settings, whatever fonts and settings the machine has; no desktop theme, no scaling.
@@ -71,4 +78,6 @@ render shadow-Lustrel1 --button Lustrel1 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel2 --button Lustrel2 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel3 --button Lustrel3 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel5 --button Lustrel5 --shadow-frames --ticks 1,5,10,15,19
+# The widget example: buttons, a checkable group and a dialog's button, following a dark palette.
+QT_QPA_PLATFORM=offscreen "$example" --dark --screenshot "$out/example-dark.png"
 echo "pictures in $out"

@@ -1,24 +1,22 @@
 #include <lustrel/Button.h>
 
-#include <lustrel/Lustrel.h>
+#include <lustrel/ButtonCore.h>
+#include <lustrel/ShadowWindow.h>
+#include <lustrel/system/SysUtils.h>
+#include <lustrel/windows/Regions.h>
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QBuffer>
-#include <QByteArray>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QResizeEvent>
-#include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lustrel {
@@ -28,6 +26,8 @@ namespace {
 // Room around the caption and icon: the hint, and the least a layout may give.
 constexpr int kMarginX = 10, kMarginY = 5;
 constexpr int kMinimumMarginX = 4, kMinimumMarginY = 2;
+
+constexpr EButtonState kStates[] = {bsNormal, bsHover, bsDown, bsDisabled, bsFocused};
 
 TColor ToTColor(const QColor& color)
 {
@@ -40,241 +40,487 @@ QColor ToQColor(TColor color)
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-// A gradient's stored text: top to bottom, from `top` to `bottom`.
-QString VerticalGradient(const QColor& top, const QColor& bottom)
+int Brightness(const QColor& color)
 {
-    return QStringLiteral("V\u20222\u20220\u2022%1\u20221000\u2022%2\u2022").arg(ToTColor(top)).arg(ToTColor(bottom));
+    return (color.red() + color.green() + color.blue()) / 3;
 }
 
-TCoolGradient* GradientOf(const TLustrel& control, Button::Look look)
+// Gradient text helpers. To be replaced by TCoolGradient::StoredText and TCoolGradient::Check once they are on
+// main; until then they follow the parser's grammar here.
+constexpr std::string_view kBullet = "\xE2\x80\xA2"; // U+2022, ends every field
+
+struct TStop {
+    int32_t Position;
+    TColor Color;
+};
+
+std::string StoredText(bool horizontal, const std::vector<TStop>& stops)
 {
-    switch (look) {
-    case Button::Look::NormalGradient: return control.NormalGradient();
-    case Button::Look::HoverGradient: return control.HoverGradient();
-    case Button::Look::DownGradient: return control.DownGradient();
-    case Button::Look::DisabledGradient: return control.DisabledGradient();
-    default: return control.FocusedGradient();
+    std::string text = (horizontal ? "H" : "V") + std::string(kBullet) + std::to_string(stops.size());
+    text += kBullet;
+    for (const TStop& stop : stops) {
+        text += std::to_string(stop.Position) + std::string(kBullet) + std::to_string(stop.Color);
+        text += kBullet;
     }
+    return text;
 }
 
-// The button as one node: it answers as its control's window does and leaves that window out, so a screen
-// reader finds no empty container around the button.
-class ButtonAccessible : public QAccessibleWidget {
+// One UTF-8 character's length, as the parser counts it: a malformed sequence is one byte.
+size_t CharLength(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+    if (length > text.size()) return 1;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+size_t CharCount(std::string_view text)
+{
+    size_t n = 0;
+    while (!text.empty()) {
+        text.remove_prefix(CharLength(text));
+        ++n;
+    }
+    return n;
+}
+
+// Walks the text as the parser does and names the first field it would refuse: where it starts (1-based
+// character), what it is, and what was expected there.
+std::string CheckGradientText(const std::string& text)
+{
+    if (text.empty()) return {};
+    std::string_view rest = text;
+    for (int i = 0; i < 2 && !rest.empty(); ++i) rest.remove_prefix(CharLength(rest)); // direction, separator
+    auto at = [&] { return "character " + std::to_string(CharCount(std::string_view(text).substr(
+                                              0, text.size() - rest.size())) + 1); };
+    auto field = [&](const std::string& what, int32_t& value) -> std::string {
+        const size_t end = rest.find(kBullet);
+        if (end == std::string_view::npos)
+            return what + " at " + at() + ": expected a whole number ended by \u2022 (U+2022), found " +
+                   (rest.empty() ? std::string("the end of the text") : "'" + std::string(rest) + "'");
+        if (!TryStrToInt(rest.substr(0, end), value))
+            return what + " at " + at() + ": expected a whole number, found '" + std::string(rest.substr(0, end)) +
+                   "'";
+        rest.remove_prefix(end + kBullet.size());
+        return {};
+    };
+    int32_t count = 0;
+    if (std::string error = field("the stop count", count); !error.empty()) return error;
+    size_t pairs = 0;
+    for (size_t p = rest.find(kBullet); p != std::string_view::npos; p = rest.find(kBullet, p + kBullet.size()))
+        ++pairs;
+    pairs /= 2;
+    if (count < 0) return "the stop count: expected 0 or more, found " + std::to_string(count);
+    if (static_cast<uint64_t>(count) > pairs + TCoolGradient::MaxMissingStops)
+        return "the stop count: " + std::to_string(count) + " stops, but the text holds " + std::to_string(pairs);
+    for (int32_t i = 1; i <= count; ++i) {
+        int32_t value = 0;
+        const std::string stop = "stop " + std::to_string(i) + " of " + std::to_string(count);
+        if (std::string error = field(stop + ", its position,", value); !error.empty()) return error;
+        if (std::string error = field(stop + ", its colour,", value); !error.empty()) return error;
+    }
+    return "the parser refuses it"; // not reached while this follows the parser
+}
+
+// QAbstractButton's icon as a graphic the core draws: picked at the device pixel ratio of the surface it goes
+// on, in the mode and state Qt would draw it in.
+class TButtonIcon final : public TGraphic {
 public:
-    explicit ButtonAccessible(Button* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    TButtonIcon(QIcon icon, QSize size, QIcon::Mode mode, QIcon::State state)
+        : FIcon(std::move(icon)), FSize(size), FMode(mode), FState(state)
+    {
+    }
 
-    QAccessible::Role role() const override { return Inner() ? Inner()->role() : QAccessible::Button; }
-    QString text(QAccessible::Text kind) const override
+    bool Empty() const override { return FIcon.isNull() || FSize.isEmpty(); }
+    int Width() const override { return FSize.width(); }
+    int Height() const override { return FSize.height(); }
+    std::unique_ptr<TGraphic> Clone() const override
     {
-        QAccessibleInterface* inner = Inner();
-        return kind == QAccessible::Name && inner ? inner->text(kind) : QAccessibleWidget::text(kind);
+        return std::make_unique<TButtonIcon>(FIcon, FSize, FMode, FState);
     }
-    QAccessible::State state() const override { return Inner() ? Inner()->state() : QAccessibleWidget::state(); }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QStringList actionNames() const override
+
+    void Draw(TCanvas* canvas, int x, int y) const override
     {
-        QAccessibleInterface* inner = Inner();
-        return inner && inner->actionInterface() ? inner->actionInterface()->actionNames() : QStringList();
-    }
-    void doAction(const QString& name) override
-    {
-        QAccessibleInterface* inner = Inner();
-        if (inner && inner->actionInterface()) inner->actionInterface()->doAction(name);
+        if (!canvas || Empty()) return;
+        const HDC dc = canvas->Handle();
+        TSurface* surface = dc->Surface;
+        if (!surface || surface->Width() == 0 || surface->Height() == 0) return;
+        const double ratio = surface->Ratio();
+        QImage target(reinterpret_cast<uchar*>(surface->Row(0)), surface->Width(), surface->Height(),
+                      qsizetype{surface->Width()} * 4, QImage::Format_RGB32);
+        const TRect device = DeviceRect(*surface, x, y, int64_t{x} + FSize.width(), int64_t{y} + FSize.height());
+        const TRect changed = device.Intersect(DrawableRect(dc));
+        if (changed.IsEmpty()) return;
+        QPainter painter(&target);
+        painter.setClipRect(QRect(changed.Left, changed.Top, changed.Width(), changed.Height()));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRect(device.Left, device.Top, device.Width(), device.Height()),
+                           FIcon.pixmap(FSize, ratio, FMode, FState));
+        painter.end();
+        NotifyChanged(dc, changed);
     }
 
 private:
-    QAccessibleInterface* Inner() const
-    {
-        QWidget* window = static_cast<Button*>(widget())->control()->Widget();
-        return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
-    }
+    QIcon FIcon;
+    QSize FSize;
+    QIcon::Mode FMode;
+    QIcon::State FState;
 };
 
-QAccessibleInterface* ButtonAccessibleFactory(const QString&, QObject* object)
+// One surface for every button's paint: the widget keeps no pixels between paints.
+TBitmap& Scratch()
 {
-    if (auto* button = qobject_cast<Button*>(object)) return new ButtonAccessible(button);
-    return nullptr;
+    thread_local TBitmap bitmap;
+    return bitmap;
 }
 
 } // namespace
 
-// Stands in a control event: runs what was set there before, then tells the widget, if both still exist.
-struct Button::Hook {
-    QPointer<Button> widget;
-    Signal signal;
-    TNotifyEvent previous;
+// Construction -----------------------------------------------------------------------------------------------
 
-    void operator()(TObject* sender) const
+// What the core asks of the widget.
+struct Button::Host final : TButtonHost {
+    explicit Host(Button& owner) : button(owner) {}
+
+    int ButtonWidth() const override { return button.width(); }
+    int ButtonHeight() const override { return button.height(); }
+    double DevicePixelRatio() const override { return button.devicePixelRatioF(); }
+    bool ButtonFocused() const override { return button.hasFocus(); }
+    void RepaintButton() override { button.RepaintButton(); }
+    void ShownChanged() override { button.update(); }
+    void ShadowShow() override { shadow.Show(); }
+    // The shadow's window lies over the button wherever the button is on the screen.
+    void ShadowFrame(const TRect& area, HDC source, uint8_t opacity) override
     {
-        const QPointer<Button> alive = widget;
-        if (previous) previous(sender);
-        if (alive) alive->onControlEvent(signal);
+        const QPoint origin = button.mapToGlobal(QPoint(0, 0));
+        shadow.Update(Point(origin.x(), origin.y()), area, source, opacity);
     }
+    void ShadowHide() override { shadow.Hide(); }
+    void ShadowFinished() override { emit button.shadowFinished(); }
+    std::string TraceName() const override { return button.objectName().toStdString(); }
+
+    Button& button;
+    TShadowWindow shadow; // before the core, which may end a shadow as it goes
+    TButtonCore core{*this};
 };
 
-Button::Button(QWidget* parent) : Button(QString(), parent) {}
-
-Button::Button(const QString& text, QWidget* parent) : QWidget(parent), m_control(std::make_unique<TLustrel>(nullptr))
+const TButtonCore& Button::core() const
 {
+    return m_host->core;
+}
+
+Button::Button(QWidget* parent) : QPushButton(parent), m_host(std::make_unique<Host>(*this))
+{
+    init(QString());
+}
+
+Button::Button(const QString& text, QWidget* parent) : QPushButton(parent), m_host(std::make_unique<Host>(*this))
+{
+    init(text);
+}
+
+Button::Button(const QIcon& icon, const QString& text, QWidget* parent) : QPushButton(parent), m_host(std::make_unique<Host>(*this))
+{
+    init(text);
+    setIcon(icon);
+}
+
+void Button::init(const QString& text)
+{
+    static const bool registered = (RegisterShadowClass(), true);
+    (void)registered;
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    static const bool accessible = (QAccessible::installFactory(&ButtonAccessibleFactory), true);
-    (void)accessible;
-    m_control->SetParentWidget(this);
-    m_control->SetAccessibleProxy(this);
-    QWidget* window = m_control->Widget();
-    window->installEventFilter(this);
-    setFocusProxy(window);
-    m_control->SetCaption(text.toStdString());
-    updateMnemonic();
-    if (!isEnabled()) m_control->SetEnabled(false);
+    setAttribute(Qt::WA_OpaquePaintEvent, true); // the core paints every pixel the shape shows
+    connect(this, &QAbstractButton::clicked, this, &Button::onClicked);
+    QPushButton::setText(text);
+    syncCaption();
     applyFont();
     applyPalette();
-    adoptHandlers();
-    m_control->SetBounds(0, 0, width(), height());
+    syncState();
+    m_constructed = true; // nobody listens before: the palette's first looks go unannounced
 }
 
-// The control goes before QWidget's destructor deletes its window.
-Button::~Button() = default;
-
-void Button::adoptHandlers()
+// Ends the animations without telling anyone: the widget is going.
+Button::~Button()
 {
-    using Getter = const TNotifyEvent& (TLustrel::*)() const;
-    using Setter = void (TLustrel::*)(TNotifyEvent);
-    static constexpr struct {
-        Getter get;
-        Setter set;
-        Signal signal;
-    } kEvents[] = {
-        {&TLustrel::OnMouseDown, &TLustrel::SetOnMouseDown, Signal::Press},
-        {&TLustrel::OnKeyDown, &TLustrel::SetOnKeyDown, Signal::Press},
-        {&TLustrel::OnClick, &TLustrel::SetOnClick, Signal::Click},
-        {&TLustrel::OnMouseUp, &TLustrel::SetOnMouseUp, Signal::Release},
-        {&TLustrel::OnKeyUp, &TLustrel::SetOnKeyUp, Signal::Release},
-        {&TLustrel::OnStopShadow, &TLustrel::SetOnStopShadow, Signal::ShadowEnd},
-    };
-    TLustrel& control = *m_control;
-    for (const auto& event : kEvents) {
-        const TNotifyEvent& current = (control.*event.get)();
-        if (current.target<Hook>()) continue;
-        (control.*event.set)(Hook{this, event.signal, current});
-    }
+    if (m_host->core.Fading()) m_host->core.StopHover();
+    if (m_host->core.Shadowing()) m_host->core.StopShadow(false);
 }
 
-// Key and mouse events fire several control events: only a change into or out of the pressed state counts.
-void Button::onControlEvent(Signal signal)
+// State --------------------------------------------------------------------------------------------------------
+
+void Button::syncState()
 {
-    const bool down = m_control->State() == TLustrel::bsDown;
-    switch (signal) {
-    case Signal::Press:
-        if (down && !m_down) {
-            m_down = true;
-            emit pressed();
-        }
-        break;
-    case Signal::Release:
-        if (m_down && !down) {
-            m_down = false;
-            emit released();
-        }
-        break;
-    case Signal::Click: emit clicked(); break;
-    case Signal::ShadowEnd: emit shadowFinished(); break;
-    }
+    m_host->core.SetState(TButtonCore::StateFor(isEnabled(), isDown(), isChecked(), m_hovered, hasFocus()));
 }
 
-bool Button::eventFilter(QObject* watched, QEvent* event)
+void Button::RepaintButton()
 {
-    // A handler set on the control since the last input is wrapped before this input can raise it.
-    if (watched == m_control->Widget()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: adoptHandlers(); break;
-        default: break;
-        }
+    if (!m_painting) update();
+}
+
+bool Button::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::HoverEnter: m_hovered = true; break;
+    case QEvent::Leave:
+    case QEvent::HoverLeave: m_hovered = false; break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::EnabledChange: break;
+    default: return QPushButton::event(event);
     }
-    return QWidget::eventFilter(watched, event);
+    // A handler run from here (pressed, clicked...) may delete the button.
+    const QPointer<Button> alive = this;
+    const bool handled = QPushButton::event(event);
+    if (alive) syncState();
+    return handled;
+}
+
+void Button::mouseMoveEvent(QMouseEvent* event)
+{
+    // Qt sends no Leave while a button is held: the pointer's place decides the hover look meanwhile.
+    if (event->buttons() != Qt::NoButton) m_hovered = rect().contains(event->position().toPoint());
+    QPushButton::mouseMoveEvent(event);
+    syncState();
+}
+
+void Button::checkStateSet()
+{
+    QPushButton::checkStateSet();
+    syncState();
+}
+
+void Button::nextCheckState()
+{
+    QPushButton::nextCheckState();
+    syncState();
+}
+
+bool Button::hitButton(const QPoint& pos) const
+{
+    return m_shape.isEmpty() ? rect().contains(pos) : m_shape.contains(pos);
+}
+
+void Button::onClicked()
+{
+    m_host->core.Click(); // false when shadowFinished's handler deleted the button: nothing more is touched here
+}
+
+// Painting -----------------------------------------------------------------------------------------------------
+
+void Button::syncCaption()
+{
+    const QString caption = text();
+    if (caption == m_caption) return;
+    m_caption = caption;
+    m_host->core.SetCaption(caption.toStdString());
+}
+
+QSize Button::iconDrawSize() const
+{
+    const QIcon shown = icon();
+    if (shown.isNull()) return {};
+    const QSize wanted = iconSize().boundedTo(QSize(kMaxIconSide, kMaxIconSide));
+    return shown.actualSize(wanted).boundedTo(wanted);
+}
+
+void Button::syncIcon()
+{
+    const QIcon shown = icon();
+    const QSize size = iconDrawSize();
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    const QIcon::State state = isChecked() ? QIcon::On : QIcon::Off;
+    const qint64 key = shown.cacheKey() ^ (qint64{mode} << 56) ^ (qint64{state} << 60);
+    if (key == m_iconKey && size == m_iconSize) return;
+    m_iconKey = key;
+    m_iconSize = size;
+    if (shown.isNull() || size.isEmpty()) m_host->core.Icon()->SetGraphic(nullptr);
+    else m_host->core.Icon()->SetGraphic(std::make_unique<TButtonIcon>(shown, size, mode, state));
+}
+
+void Button::paintEvent(QPaintEvent*)
+{
+    // Qt changes some of what shows without telling (setDown, setIcon and setText through the base class):
+    // the core catches up here, painting once.
+    m_painting = true;
+    syncCaption();
+    syncIcon();
+    syncState();
+    m_painting = false;
+
+    const int w = width(), h = height();
+    if (w <= 0 || h <= 0) return;
+    TBitmap& scratch = Scratch();
+    try {
+        scratch.SetDevicePixelRatio(devicePixelRatioF());
+        scratch.SetSize(w, h);
+    } catch (const EOutOfResources&) {
+        return; // larger than any surface: nothing to show
+    }
+    TSurface& surface = scratch.Surface();
+    surface.Fill(0xFFFFFFFF); // no pixels of the last button painted here
+    m_host->core.PaintShown(scratch.Canvas());
+
+    const QImage image(reinterpret_cast<const uchar*>(surface.Row(0)), surface.Width(), surface.Height(),
+                       qsizetype{surface.Width()} * 4, QImage::Format_RGB32);
+    QPainter painter(this);
+    if (!m_shape.isEmpty()) painter.setClipRegion(m_shape);
+    painter.drawImage(QRect(0, 0, w, h), image);
+}
+
+void Button::updateShape()
+{
+    m_shape = m_host->core.Round() ? ToQRegion(m_host->core.Shape(width(), height()).get()) : QRegion();
 }
 
 void Button::resizeEvent(QResizeEvent* event)
 {
-    m_control->SetBounds(0, 0, event->size().width(), event->size().height());
-    m_control->Repaint();
+    updateShape();
+    QPushButton::resizeEvent(event);
 }
 
 void Button::changeEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::EnabledChange:
-        m_control->SetEnabled(isEnabled());
         applyFont();
+        update();
         break;
     case QEvent::FontChange:
         applyFont();
+        update();
         updateGeometry();
         break;
     case QEvent::PaletteChange:
         applyPalette();
         applyFont();
+        update();
+        break;
+    case QEvent::LayoutDirectionChange:
+        m_host->core.SetIconRight(layoutDirection() == Qt::RightToLeft);
+        update();
         break;
     default: break;
     }
-    QWidget::changeEvent(event);
+    QPushButton::changeEvent(event);
 }
+
+// Looks from the palette and font ------------------------------------------------------------------------------
 
 void Button::applyFont()
 {
+    // Most buttons share their font: the matched pixel size is looked up once per font.
+    // Kept by key, not as a QFont: a font must not outlive the application.
+    thread_local QString lastKey;
+    thread_local int lastPixelSize = 0;
     const QFont& qfont = font();
+    if (const QString key = qfont.key(); !lastPixelSize || key != lastKey) {
+        lastKey = key;
+        lastPixelSize = QFontInfo(qfont).pixelSize();
+    }
     TFont tfont;
     tfont.SetName(qfont.family().toStdString());
-    tfont.SetHeight(-QFontInfo(qfont).pixelSize());
+    tfont.SetHeight(-lastPixelSize);
     tfont.SetStyle(TFontStyles((qfont.bold() ? fsBold : 0) | (qfont.italic() ? fsItalic : 0) |
                                (qfont.underline() ? fsUnderline : 0) | (qfont.strikeOut() ? fsStrikeOut : 0)));
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     tfont.SetColor(ToTColor(palette().color(group, QPalette::ButtonText)));
-    m_control->SetFont(&tfont);
+    m_host->core.Font()->Assign(&tfont);
 }
 
-// A look from the palette for everything not set through a property.
+// A look from the palette for everything not set through a property. The inner frame lifts the outer one to
+// the palette's light colour and no further, so a dark palette gets no bright ring; a disabled button's frame
+// is never lighter than an enabled one's, nor its face.
+namespace {
+
+// The looks a palette gives, worked out once for the buttons that share it.
+struct TPaletteLooks {
+    std::string Gradients[kButtonStateCount];
+    QColor Frames[kButtonStateCount];
+    int Lift = 0;
+};
+
+const TPaletteLooks& LooksOf(const QPalette& p)
+{
+    // Kept by key, not as a QPalette: nothing of Qt's here outlives the application.
+    thread_local qint64 lastKey = 0;
+    thread_local TPaletteLooks looks;
+    if (lastKey && p.cacheKey() == lastKey) return looks;
+    const QColor face = p.color(QPalette::Active, QPalette::Button);
+    const QColor dark = p.color(QPalette::Active, QPalette::Dark);
+    QColor disabledFace = p.color(QPalette::Disabled, QPalette::Button);
+    if (Brightness(disabledFace) > Brightness(face)) disabledFace = face;
+    QColor disabledFrame = p.color(QPalette::Disabled, QPalette::Mid);
+    if (Brightness(disabledFrame) > Brightness(dark)) disabledFrame = dark;
+    auto vertical = [](const QColor& top, const QColor& bottom) {
+        return StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}});
+    };
+    looks.Gradients[bsNormal] = vertical(face.lighter(110), face.darker(104));
+    looks.Gradients[bsHover] = vertical(face.lighter(120), face);
+    looks.Gradients[bsDown] = vertical(face.darker(115), face.darker(105));
+    looks.Gradients[bsDisabled] = vertical(disabledFace, disabledFace);
+    looks.Gradients[bsFocused] = looks.Gradients[bsNormal];
+    looks.Frames[bsNormal] = looks.Frames[bsHover] = dark;
+    looks.Frames[bsDown] = p.color(QPalette::Active, QPalette::Shadow);
+    looks.Frames[bsDisabled] = disabledFrame;
+    looks.Frames[bsFocused] = p.color(QPalette::Active, QPalette::Highlight);
+    looks.Lift = std::clamp(Brightness(p.color(QPalette::Active, QPalette::Light)) - Brightness(dark), 0, 255);
+    lastKey = p.cacheKey();
+    return looks;
+}
+
+} // namespace
+
 void Button::applyPalette()
 {
-    const QPalette& p = palette();
-    const QColor face = p.color(QPalette::Active, QPalette::Button);
-    const QColor disabledFace = p.color(QPalette::Disabled, QPalette::Button);
-    const QString looks[] = {
-        VerticalGradient(face.lighter(110), face.darker(104)),
-        VerticalGradient(face.lighter(120), face),
-        VerticalGradient(face.darker(115), face.darker(105)),
-        VerticalGradient(disabledFace, disabledFace),
-        VerticalGradient(face.lighter(110), face.darker(104)),
-    };
-    const QColor frames[] = {p.color(QPalette::Active, QPalette::Dark), p.color(QPalette::Active, QPalette::Dark),
-                             p.color(QPalette::Active, QPalette::Shadow), p.color(QPalette::Disabled, QPalette::Mid),
-                             p.color(QPalette::Active, QPalette::Highlight)};
-    for (int i = 0; i < 5; ++i) {
-        const auto gradientLook = Look(int(Look::NormalGradient) + i), frameLook = Look(int(Look::NormalFrame) + i);
-        if (!m_userLooks[size_t(gradientLook)]) setGradient(gradientLook, looks[i]);
-        if (!m_userLooks[size_t(frameLook)]) setFrame(frameLook, frames[i]);
+    const TPaletteLooks& looks = LooksOf(palette());
+    for (EButtonState state : kStates) {
+        if (!m_userLooks[size_t(Look::NormalGradient) + state]) storeGradient(state, looks.Gradients[state]);
+        if (!m_userLooks[size_t(Look::NormalFrame) + state]) setFrame(state, looks.Frames[state], false);
+    }
+    if (!m_userLooks[size_t(Look::InnerIncrement)]) {
+        const int lift = looks.Lift;
+        if (lift != m_host->core.InnerIncrement()) {
+            m_host->core.SetInnerIncrement(lift);
+            if (m_constructed) emit innerIncrementChanged(lift);
+        }
     }
 }
 
 QSize Button::contentSize() const
 {
+    // Layouts ask often; the caption is measured again only when it, the font or the icon changed.
+    const QString caption = text();
+    const QSize icon = iconDrawSize();
+    if (caption == m_measuredText && m_host->core.Font()->Version() == m_measuredFont && icon == m_measuredIcon)
+        return m_measured;
+    m_measuredText = caption;
+    m_measuredFont = m_host->core.Font()->Version();
+    m_measuredIcon = icon;
+    m_measured = measureContent(caption, icon);
+    return m_measured;
+}
+
+QSize Button::measureContent(const QString& caption, QSize icon) const
+{
     TCanvas canvas;
-    canvas.SetFont(m_control->Font());
-    const AnsiString& caption = m_control->Caption();
-    TRect text = Rect(0, 0, 0, 0);
-    DrawTextA(canvas.Handle(), caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_CALCRECT);
-    const TGraphic* icon = m_control->Icon()->Graphic();
-    const bool hasIcon = icon && !icon->Empty();
-    // The control draws the icon 4 pixels in and centres the caption in what is left.
-    const int iconWidth = hasIcon ? icon->Width() + 4 : 0, iconHeight = hasIcon ? icon->Height() : 0;
-    return {iconWidth + text.Width(), std::max(text.Height(), iconHeight)};
+    canvas.SetFont(m_host->core.Font());
+    const std::string text = caption.toStdString();
+    TRect area = Rect(0, 0, 0, 0);
+    DrawTextA(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &area, DT_SINGLELINE | DT_CALCRECT);
+    // The core draws the icon 4 pixels in and centres the caption in what is left.
+    const int iconWidth = icon.isEmpty() ? 0 : icon.width() + 4, iconHeight = icon.isEmpty() ? 0 : icon.height();
+    return {iconWidth + area.Width(), std::max(area.Height(), iconHeight)};
 }
 
 QSize Button::sizeHint() const
@@ -291,136 +537,107 @@ QSize Button::minimumSizeHint() const
     return {content.width() + 2 * kMinimumMarginX, content.height() + 2 * kMinimumMarginY};
 }
 
-// Properties ----------------------------------------------------------------------------------------------------
-
-QString Button::text() const
-{
-    return QString::fromStdString(m_control->Caption());
-}
+// Caption and icon ---------------------------------------------------------------------------------------------
 
 void Button::setText(const QString& text)
 {
-    m_control->SetCaption(text.toStdString());
-    updateMnemonic();
-    updateGeometry();
+    if (text == this->text()) return;
+    QPushButton::setText(text);
+    syncCaption();
+    emit textChanged(text);
 }
 
-void Button::updateMnemonic()
+void Button::setIcon(const QIcon& icon)
 {
-    const QKeySequence keys = QKeySequence::mnemonic(text());
-    if (keys.isEmpty()) {
-        delete m_mnemonic;
-        m_mnemonic = nullptr;
-        return;
-    }
-    if (!m_mnemonic) {
-        m_mnemonic = new QShortcut(this);
-        connect(m_mnemonic, &QShortcut::activated, this, &Button::clickByMnemonic);
-        connect(m_mnemonic, &QShortcut::activatedAmbiguously, this, [this] { setFocus(Qt::ShortcutFocusReason); });
-    }
-    m_mnemonic->setKey(keys);
-}
-
-// The same press and release as Space, so that states, events and the shadow are those of a key click.
-void Button::clickByMnemonic()
-{
-    if (!isEnabled()) return;
-    const QPointer<Button> alive = this;
-    setFocus(Qt::ShortcutFocusReason);
-    QWidget* window = m_control->Widget();
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QCoreApplication::sendEvent(window, &down);
-    if (!alive) return;
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QCoreApplication::sendEvent(m_control->Widget(), &up);
-}
-
-QPixmap Button::icon() const
-{
-    const auto* icon = dynamic_cast<const TIcon*>(m_control->Icon()->Graphic());
-    if (!icon || icon->Empty()) return {};
-    const QImage image(reinterpret_cast<const uchar*>(icon->Pixels().data()), icon->Width(), icon->Height(),
-                       icon->Width() * 4, QImage::Format_ARGB32_Premultiplied);
-    return QPixmap::fromImage(image.copy());
+    const bool changed = icon.cacheKey() != this->icon().cacheKey();
+    QPushButton::setIcon(icon);
+    if (changed) emit iconChanged(icon);
 }
 
 bool Button::setIcon(const QPixmap& pixmap)
 {
-    TPicture picture;
-    if (!pixmap.isNull()) {
-        // The control takes icons as ICO data; Qt writes that format.
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!pixmap.toImage().convertToFormat(QImage::Format_ARGB32).save(&buffer, "ICO")) return false;
-        auto icon = std::make_unique<TIcon>();
-        try {
-            icon->LoadFromData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        } catch (const EInvalidGraphic&) {
-            return false;
-        }
-        picture.SetGraphic(std::move(icon));
-    }
-    m_control->SetIcon(&picture);
-    updateGeometry();
+    const QSize size = pixmap.deviceIndependentSize().toSize();
+    if (size.width() > kMaxIconSide || size.height() > kMaxIconSide) return false;
+    if (!pixmap.isNull()) setIconSize(size);
+    setIcon(pixmap.isNull() ? QIcon() : QIcon(pixmap));
     return true;
 }
 
+// Properties ---------------------------------------------------------------------------------------------------
+
 Button::HoverStyle Button::hoverStyle() const
 {
-    return HoverStyle(m_control->HoverStyle());
+    return HoverStyle(m_host->core.HoverStyle());
 }
 
 void Button::setHoverStyle(HoverStyle style)
 {
-    m_control->SetHoverStyle(EHoverStyle(style));
+    if (style == hoverStyle()) return;
+    m_host->core.SetHoverStyle(EHoverStyle(style));
+    emit hoverStyleChanged(style);
 }
 
 Button::EffectStyle Button::effectStyle() const
 {
-    return EffectStyle(m_control->EffectStyle());
+    return EffectStyle(m_host->core.EffectStyle());
 }
 
 void Button::setEffectStyle(EffectStyle style)
 {
-    m_control->SetEffectStyle(EEffectStyle(style));
+    if (style == effectStyle()) return;
+    m_host->core.SetEffectStyle(EEffectStyle(style));
+    emit effectStyleChanged(style);
 }
 
 QString Button::gradientError(const QString& text)
 {
+    const std::string stored = text.toStdString();
     TCoolGradient probe;
     try {
-        probe.SetStoredString(text.toStdString());
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
+        probe.SetStoredString(stored);
+    } catch (const std::exception&) {
+        return QString::fromStdString(CheckGradientText(stored));
     }
     return {};
 }
 
-QString Button::gradient(Look look) const
+QString Button::gradient(EButtonState state) const
 {
-    return QString::fromStdString(GradientOf(*m_control, look)->StoredString());
+    return QString::fromStdString(m_host->core.Gradient(state)->StoredString());
 }
 
-// The text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
-bool Button::setGradient(Look look, const QString& text)
+// A user's text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
+bool Button::setGradient(EButtonState state, const QString& text)
 {
     if (!gradientError(text).isEmpty()) return false;
-    GradientOf(*m_control, look)->SetStoredString(text.toStdString());
-    m_control->Repaint();
+    m_userLooks.set(size_t(Look::NormalGradient) + state);
+    storeGradient(state, text.toStdString());
     return true;
 }
 
-bool Button::setUserGradient(Look look, const QString& text)
+void Button::storeGradient(EButtonState state, const std::string& text)
 {
-    if (!setGradient(look, text)) return false;
-    m_userLooks.set(size_t(look));
-    return true;
+    if (text == m_host->core.Gradient(state)->StoredString()) return;
+    m_host->core.Gradient(state)->SetStoredString(text);
+    update();
+    if (m_constructed) emitGradientChanged(state);
 }
 
-QGradientStops Button::stops(Look look) const
+void Button::emitGradientChanged(EButtonState state)
 {
-    const TCoolGradient& gradient = *GradientOf(*m_control, look);
+    const QString text = gradient(state);
+    switch (state) {
+    case bsNormal: emit normalGradientChanged(text); break;
+    case bsHover: emit hoverGradientChanged(text); break;
+    case bsDown: emit downGradientChanged(text); break;
+    case bsDisabled: emit disabledGradientChanged(text); break;
+    case bsFocused: emit focusedGradientChanged(text); break;
+    }
+}
+
+QGradientStops Button::stops(EButtonState state) const
+{
+    const TCoolGradient& gradient = *m_host->core.Gradient(state);
     const size_t count = std::min({static_cast<size_t>(std::max(gradient.Count(), 0)), gradient.Positions().size(),
                                    gradient.Colors().size()});
     QGradientStops out;
@@ -429,90 +646,129 @@ QGradientStops Button::stops(Look look) const
     return out;
 }
 
-bool Button::setUserStops(Look look, const QGradientStops& stops)
+bool Button::setStops(EButtonState state, const QGradientStops& stops)
 {
-    const std::string bullet = "\xE2\x80\xA2";
-    std::string text = (GradientOf(*m_control, look)->Horizontal() ? "H" : "V") + bullet +
-                       std::to_string(stops.size()) + bullet;
+    std::vector<TStop> held;
     for (const QGradientStop& stop : stops) {
         if (!(stop.first >= 0 && stop.first <= 1)) return false;
-        text += std::to_string(std::lround(stop.first * 1000)) + bullet + std::to_string(ToTColor(stop.second)) +
-                bullet;
+        held.push_back({static_cast<int32_t>(std::lround(stop.first * 1000)), ToTColor(stop.second)});
     }
-    return setUserGradient(look, QString::fromStdString(text));
+    return setGradient(state, QString::fromStdString(StoredText(m_host->core.Gradient(state)->Horizontal(), held)));
 }
 
-QColor Button::frame(Look look) const
+QColor Button::frame(EButtonState state) const
 {
-    const TLustrel& c = *m_control;
-    switch (look) {
-    case Look::NormalFrame: return ToQColor(c.NormalRect());
-    case Look::HoverFrame: return ToQColor(c.HoverRect());
-    case Look::DownFrame: return ToQColor(c.DownRect());
-    case Look::DisabledFrame: return ToQColor(c.DisabledRect());
-    default: return ToQColor(c.FocusedRect());
-    }
+    return ToQColor(m_host->core.FrameColor(state));
 }
 
-void Button::setFrame(Look look, const QColor& color)
+void Button::setFrame(EButtonState state, const QColor& color, bool byUser)
 {
-    TLustrel& c = *m_control;
+    if (byUser) m_userLooks.set(size_t(Look::NormalFrame) + state);
     const TColor value = ToTColor(color);
-    switch (look) {
-    case Look::NormalFrame: c.SetNormalRect(value); break;
-    case Look::HoverFrame: c.SetHoverRect(value); break;
-    case Look::DownFrame: c.SetDownRect(value); break;
-    case Look::DisabledFrame: c.SetDisabledRect(value); break;
-    default: c.SetFocusedRect(value); break;
-    }
-    m_control->Repaint();
+    if (value == m_host->core.FrameColor(state)) return;
+    m_host->core.SetFrameColor(state, value);
+    update();
+    if (m_constructed) emitFrameChanged(state);
 }
 
-void Button::setUserFrame(Look look, const QColor& color)
+void Button::emitFrameChanged(EButtonState state)
 {
-    setFrame(look, color);
-    m_userLooks.set(size_t(look));
+    const QColor color = frame(state);
+    switch (state) {
+    case bsNormal: emit normalFrameColorChanged(color); break;
+    case bsHover: emit hoverFrameColorChanged(color); break;
+    case bsDown: emit downFrameColorChanged(color); break;
+    case bsDisabled: emit disabledFrameColorChanged(color); break;
+    case bsFocused: emit focusedFrameColorChanged(color); break;
+    }
 }
 
-QGradientStops Button::normalStops() const { return stops(Look::NormalGradient); }
-bool Button::setNormalStops(const QGradientStops& stops) { return setUserStops(Look::NormalGradient, stops); }
-QGradientStops Button::hoverStops() const { return stops(Look::HoverGradient); }
-bool Button::setHoverStops(const QGradientStops& stops) { return setUserStops(Look::HoverGradient, stops); }
-QGradientStops Button::downStops() const { return stops(Look::DownGradient); }
-bool Button::setDownStops(const QGradientStops& stops) { return setUserStops(Look::DownGradient, stops); }
-QGradientStops Button::disabledStops() const { return stops(Look::DisabledGradient); }
-bool Button::setDisabledStops(const QGradientStops& stops) { return setUserStops(Look::DisabledGradient, stops); }
-QGradientStops Button::focusedStops() const { return stops(Look::FocusedGradient); }
-bool Button::setFocusedStops(const QGradientStops& stops) { return setUserStops(Look::FocusedGradient, stops); }
-QString Button::normalGradient() const { return gradient(Look::NormalGradient); }
-bool Button::setNormalGradient(const QString& text) { return setUserGradient(Look::NormalGradient, text); }
-QString Button::hoverGradient() const { return gradient(Look::HoverGradient); }
-bool Button::setHoverGradient(const QString& text) { return setUserGradient(Look::HoverGradient, text); }
-QString Button::downGradient() const { return gradient(Look::DownGradient); }
-bool Button::setDownGradient(const QString& text) { return setUserGradient(Look::DownGradient, text); }
-QString Button::disabledGradient() const { return gradient(Look::DisabledGradient); }
-bool Button::setDisabledGradient(const QString& text) { return setUserGradient(Look::DisabledGradient, text); }
-QString Button::focusedGradient() const { return gradient(Look::FocusedGradient); }
-bool Button::setFocusedGradient(const QString& text) { return setUserGradient(Look::FocusedGradient, text); }
+QString Button::normalGradient() const { return gradient(bsNormal); }
+bool Button::setNormalGradient(const QString& text) { return setGradient(bsNormal, text); }
+QString Button::hoverGradient() const { return gradient(bsHover); }
+bool Button::setHoverGradient(const QString& text) { return setGradient(bsHover, text); }
+QString Button::downGradient() const { return gradient(bsDown); }
+bool Button::setDownGradient(const QString& text) { return setGradient(bsDown, text); }
+QString Button::disabledGradient() const { return gradient(bsDisabled); }
+bool Button::setDisabledGradient(const QString& text) { return setGradient(bsDisabled, text); }
+QString Button::focusedGradient() const { return gradient(bsFocused); }
+bool Button::setFocusedGradient(const QString& text) { return setGradient(bsFocused, text); }
 
-QColor Button::normalFrameColor() const { return frame(Look::NormalFrame); }
-void Button::setNormalFrameColor(const QColor& color) { setUserFrame(Look::NormalFrame, color); }
-QColor Button::hoverFrameColor() const { return frame(Look::HoverFrame); }
-void Button::setHoverFrameColor(const QColor& color) { setUserFrame(Look::HoverFrame, color); }
-QColor Button::downFrameColor() const { return frame(Look::DownFrame); }
-void Button::setDownFrameColor(const QColor& color) { setUserFrame(Look::DownFrame, color); }
-QColor Button::disabledFrameColor() const { return frame(Look::DisabledFrame); }
-void Button::setDisabledFrameColor(const QColor& color) { setUserFrame(Look::DisabledFrame, color); }
-QColor Button::focusedFrameColor() const { return frame(Look::FocusedFrame); }
-void Button::setFocusedFrameColor(const QColor& color) { setUserFrame(Look::FocusedFrame, color); }
+QGradientStops Button::normalStops() const { return stops(bsNormal); }
+bool Button::setNormalStops(const QGradientStops& stops) { return setStops(bsNormal, stops); }
+QGradientStops Button::hoverStops() const { return stops(bsHover); }
+bool Button::setHoverStops(const QGradientStops& stops) { return setStops(bsHover, stops); }
+QGradientStops Button::downStops() const { return stops(bsDown); }
+bool Button::setDownStops(const QGradientStops& stops) { return setStops(bsDown, stops); }
+QGradientStops Button::disabledStops() const { return stops(bsDisabled); }
+bool Button::setDisabledStops(const QGradientStops& stops) { return setStops(bsDisabled, stops); }
+QGradientStops Button::focusedStops() const { return stops(bsFocused); }
+bool Button::setFocusedStops(const QGradientStops& stops) { return setStops(bsFocused, stops); }
 
-bool Button::showRect() const { return m_control->ShowRect(); }
-void Button::setShowRect(bool show) { m_control->SetShowRect(show); }
-bool Button::round() const { return m_control->Round(); }
-void Button::setRound(bool round) { m_control->SetRound(round); }
-int Button::innerIncrement() const { return m_control->InnerIncrement(); }
-void Button::setInnerIncrement(int increment) { m_control->SetInnerIncrement(increment); }
-bool Button::showInner() const { return m_control->ShowInner(); }
-void Button::setShowInner(bool show) { m_control->SetShowInner(show); }
+QColor Button::normalFrameColor() const { return frame(bsNormal); }
+void Button::setNormalFrameColor(const QColor& color) { setFrame(bsNormal, color, true); }
+QColor Button::hoverFrameColor() const { return frame(bsHover); }
+void Button::setHoverFrameColor(const QColor& color) { setFrame(bsHover, color, true); }
+QColor Button::downFrameColor() const { return frame(bsDown); }
+void Button::setDownFrameColor(const QColor& color) { setFrame(bsDown, color, true); }
+QColor Button::disabledFrameColor() const { return frame(bsDisabled); }
+void Button::setDisabledFrameColor(const QColor& color) { setFrame(bsDisabled, color, true); }
+QColor Button::focusedFrameColor() const { return frame(bsFocused); }
+void Button::setFocusedFrameColor(const QColor& color) { setFrame(bsFocused, color, true); }
+
+bool Button::showRect() const
+{
+    return m_host->core.ShowRect();
+}
+
+void Button::setShowRect(bool show)
+{
+    if (show == showRect()) return;
+    m_host->core.SetShowRect(show);
+    update();
+    emit showRectChanged(show);
+}
+
+bool Button::round() const
+{
+    return m_host->core.Round();
+}
+
+void Button::setRound(bool round)
+{
+    if (round == m_host->core.Round()) return;
+    m_host->core.SetRound(round);
+    updateShape();
+    update();
+    emit roundChanged(round);
+}
+
+int Button::innerIncrement() const
+{
+    return m_host->core.InnerIncrement();
+}
+
+void Button::setInnerIncrement(int increment)
+{
+    m_userLooks.set(size_t(Look::InnerIncrement));
+    const int before = m_host->core.InnerIncrement();
+    m_host->core.SetInnerIncrement(increment);
+    if (m_host->core.InnerIncrement() == before) return;
+    update();
+    emit innerIncrementChanged(m_host->core.InnerIncrement());
+}
+
+bool Button::showInner() const
+{
+    return m_host->core.ShowInner();
+}
+
+void Button::setShowInner(bool show)
+{
+    if (show == showInner()) return;
+    m_host->core.SetShowInner(show);
+    update();
+    emit showInnerChanged(show);
+}
 
 } // namespace lustrel

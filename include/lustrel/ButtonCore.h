@@ -3,6 +3,7 @@
 // on the timer driver, and its paint onto any canvas. A face (the form control, the Qt widget, the Qt Quick item)
 // owns one, feeds it input and shows what it paints; what goes out passes through TButtonHost.
 
+#include <lustrel/ButtonState.h>
 #include <lustrel/CoolGradient.h>
 #include <lustrel/LustrelFrames.h>
 #include <lustrel/graphics/Graphics.h>
@@ -21,8 +22,6 @@ TColor BlendColor(TColor color, TColor target, int32_t weight);
 // Adds `increment` to each channel, clamped to 0..255.
 TColor LightenColor(TColor color, int32_t increment);
 
-enum EButtonState : uint8_t { bsNormal = 0, bsHover = 1, bsDown = 2, bsDisabled = 3, bsFocused = 4 };
-constexpr int kButtonStateCount = 5;
 
 // What a state looks like: its frame colour and its gradient.
 struct TButtonLook {
@@ -92,6 +91,10 @@ public:
     void SetInnerIncrement(int32_t Value); // clamped to 0..255
     bool ShowInner() const { return FShowInner; }
     void SetShowInner(bool Value) { FShowInner = Value; }
+    // The icon 4 pixels in from the right edge and the caption centred left of it, for a right-to-left face;
+    // off (the icon on the left) unless a face asks.
+    bool IconRight() const { return FIconRight; }
+    void SetIconRight(bool Value) { FIconRight = Value; }
 
     // The button's state, from input. Every change goes through SetState, which fades into bsHover (unless the
     // user asked for less motion) and otherwise repaints.
@@ -153,6 +156,7 @@ private:
     bool FShowRect = true;
     bool FRound = false;
     bool FShowInner = true;
+    bool FIconRight = false;
     EButtonState FState = bsNormal;
     EHoverStyle FHoverStyle = hsBlend;
     EEffectStyle FEffectStyle = esPerspective;

@@ -17,6 +17,11 @@ QRegion ToQRegion(const TRegion& region)
     return result;
 }
 
+QRegion ToQRegion(const TRegion* region)
+{
+    return region ? ToQRegion(*region) : QRegion();
+}
+
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
     HRGN region(new TRegion);

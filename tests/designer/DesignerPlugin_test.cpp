@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <QPluginLoader>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <QXmlStreamReader>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
@@ -27,6 +28,8 @@ struct DomWidget {
     QString text;
     int width = 0;
     int height = 0;
+    QString extends;
+    QStringList untranslated; // string properties marked not for translation
 };
 
 DomWidget ReadDomXml(const QString& xml, QString* error)
@@ -48,6 +51,11 @@ DomWidget ReadDomXml(const QString& xml, QString* error)
             widget.height = reader.readElementText().toInt();
         else if (element == u"string" && property == u"text")
             widget.text = reader.readElementText();
+        else if (element == u"extends")
+            widget.extends = reader.readElementText();
+        else if (element == u"stringpropertyspecification" &&
+                 reader.attributes().value(QLatin1StringView("notr")) == u"true")
+            widget.untranslated << reader.attributes().value(QLatin1StringView("name")).toString();
     }
     if (reader.hasError()) *error = reader.errorString();
     return widget;
@@ -73,6 +81,8 @@ TEST(DesignerPlugin, DescribesTheButtonForTheWidgetBox)
     EXPECT_EQ(plugin->includeFile().toStdString(), "lustrel/Button.h");
     EXPECT_FALSE(plugin->toolTip().isEmpty());
     EXPECT_FALSE(plugin->isContainer());
+    EXPECT_FALSE(plugin->icon().isNull());
+    EXPECT_FALSE(plugin->icon().pixmap(22).isNull());
 
     EXPECT_FALSE(plugin->isInitialized());
     plugin->initialize(nullptr);
@@ -90,6 +100,12 @@ TEST(DesignerPlugin, DomXmlNamesTheClassWithASizeAndCaption)
     EXPECT_GT(widget.width, 0);
     EXPECT_GT(widget.height, 0);
     EXPECT_FALSE(widget.text.isEmpty());
+    EXPECT_EQ(widget.extends.toStdString(), "QPushButton");
+    // Gradient texts are data, not words: Designer saves them as not translatable.
+    QStringList untranslated = widget.untranslated;
+    untranslated.sort();
+    EXPECT_EQ(untranslated.join(u' ').toStdString(),
+              "disabledGradient downGradient focusedGradient hoverGradient normalGradient");
 }
 
 TEST(DesignerPlugin, CreatesAButtonOwnedByTheFormWithEditableProperties)
@@ -102,13 +118,23 @@ TEST(DesignerPlugin, CreatesAButtonOwnedByTheFormWithEditableProperties)
     EXPECT_EQ(button->parentWidget(), form.get());
     EXPECT_STREQ(button->metaObject()->className(), "lustrel::Button");
 
-    // What Designer's property editor offers: every property the class adds, each designable and writable.
+    EXPECT_NE(qobject_cast<QPushButton*>(button.data()), nullptr);
+
+    // What Designer's property editor offers: every property the class adds, each writable, and designable
+    // unless Designer has no editor for its type (the gradients as stops; their texts are offered).
     const QMetaObject* meta = button->metaObject();
     ASSERT_GT(meta->propertyCount(), meta->propertyOffset());
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        EXPECT_TRUE(property.isDesignable()) << property.name();
+        const bool stops = QByteArray(property.name()).endsWith("Stops");
+        EXPECT_EQ(property.isDesignable(), !stops) << property.name();
         EXPECT_TRUE(property.isWritable()) << property.name();
+    }
+    // Designer saves an enumeration as Scope::Key, and uic writes that back: the enumerations are unscoped.
+    for (const char* name : {"effectStyle", "hoverStyle"}) {
+        const QMetaEnum enumeration = meta->property(meta->indexOfProperty(name)).enumerator();
+        EXPECT_STREQ(enumeration.scope(), "lustrel::Button") << name;
+        EXPECT_FALSE(enumeration.isScoped()) << name;
     }
 
     // Designer writes enumerations by key and colours and text as variants.

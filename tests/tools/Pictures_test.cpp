@@ -1,5 +1,5 @@
-// The pictures in docs/images: scripts/make-pictures.sh makes them again from the tool, and they must equal the
-// committed ones pixel for pixel; docs/render-tool.md shows each of them.
+// The documentation's pictures: scripts/make-pictures.sh makes them again from the tool and the widget example,
+// and they must equal the committed ones pixel for pixel; the README or a page in docs/ shows each of them.
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,8 @@ TEST(Pictures, CommittedOnesAreWhatTheScriptMakesNow)
     ASSERT_TRUE(dir.isValid());
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start("bash", {kSource + "/scripts/make-pictures.sh", "--tool", LUSTREL_RENDER, dir.path()});
+    script.start("bash", {kSource + "/scripts/make-pictures.sh", "--tool", LUSTREL_RENDER, "--example",
+                          LUSTREL_EXAMPLE, dir.path()});
     ASSERT_TRUE(script.waitForFinished(120000));
     ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
 
@@ -44,12 +45,18 @@ TEST(Pictures, CommittedOnesAreWhatTheScriptMakesNow)
                              << " differ from what the tool makes now (scripts/make-pictures.sh makes them again)";
     }
 
-    // The README shows a few; the render tool's page shows them all.
-    QFile page(kSource + "/docs/render-tool.md");
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(page.readAll());
+    QFile readme(kSource + "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    QString pages;
+    const QDir docs(kSource + "/docs");
+    for (const QString& page : docs.entryList({"*.md"}, QDir::Files)) {
+        QFile file(docs.filePath(page));
+        if (file.open(QIODevice::ReadOnly)) pages += QString::fromUtf8(file.readAll());
+    }
     for (const QString& name : made)
-        EXPECT_TRUE(text.contains("(images/" + name + ")")) << "docs/render-tool.md does not show " << name.toStdString();
+        EXPECT_TRUE(text.contains("(docs/images/" + name + ")") || pages.contains("(images/" + name + ")"))
+            << "neither README.md nor a page in docs/ shows " << name.toStdString();
 }
 
 } // namespace

@@ -1,63 +1,74 @@
+// The widget's own behaviours, read through its public API and its pixels.
 #include <lustrel/Button.h>
-#include <lustrel/Lustrel.h>
-#include <lustrel/graphics/Surface.h>
+#include <lustrel/ButtonCore.h>
+#include <lustrel/windows/HelperWindows.h>
+#include <lustrel/windows/Motion.h>
+#include <lustrel/windows/TimerDriver.h>
 #include "widgets/ShownButton.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QEnterEvent>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
-
-using namespace lustrel;
 
 using lustrel::Button;
 
 namespace {
 
+// Designer writes the short spelling; code may write the long one.
+static_assert(Button::Zoom == Button::EffectStyle::Zoom && Button::Stretch == Button::HoverStyle::Stretch);
+
 const QString kFlatRed = QStringLiteral("V\u20222\u20220\u2022255\u20221000\u2022255\u2022");
 
-void Mouse(QWidget* w, QEvent::Type type)
+void Enter(QWidget* w)
 {
     const QPointF at(w->width() / 2, w->height() / 2);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QEnterEvent event(at, at, w->mapToGlobal(at));
     QApplication::sendEvent(w, &event);
 }
 
-void Key(QWidget* w, QEvent::Type type, int key)
+void Leave(QWidget* w)
 {
-    QKeyEvent event(type, key, Qt::NoModifier);
+    QEvent event(QEvent::Leave);
     QApplication::sendEvent(w, &event);
 }
 
-TColor SurfaceAt(const Button& button, int x, int y)
+int Distance(const QColor& a, const QColor& b)
 {
-    return RGBFromPixel(button.control()->Surface().Pixel(x, y));
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
-using Shown = ShownButton;
+double MeanBrightness(const QImage& image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) sum += qGray(image.pixel(x, y));
+    return sum / (image.width() * image.height());
+}
 
 TEST(Button, SurvivesEveryDestructionOrder)
 {
-    enum class Order { ParentFirst, WidgetFirst, FromItsOwnClick };
-    for (Order order : {Order::ParentFirst, Order::WidgetFirst, Order::FromItsOwnClick}) {
+    enum class Order { ParentFirst, WidgetFirst, FromItsOwnClick, DuringAFade, DuringAShadow, FromTheShadowsEnd };
+    for (Order order : {Order::ParentFirst, Order::WidgetFirst, Order::FromItsOwnClick, Order::DuringAFade,
+                        Order::DuringAShadow, Order::FromTheShadowsEnd}) {
         SCOPED_TRACE(int(order));
+        TManualClock clock;
         auto* parent = new QWidget;
         QPointer<Button> button = new Button(QStringLiteral("x"), parent);
-        QPointer<QWidget> window = button->control()->Widget();
-        ASSERT_TRUE(window);
-        EXPECT_EQ(window->parentWidget(), button.data());
+        button->resize(40, 20);
+        parent->show();
+        QSignalSpy finished(button.data(), &Button::shadowFinished);
         switch (order) {
         case Order::ParentFirst: delete parent; break;
         case Order::WidgetFirst:
@@ -66,17 +77,41 @@ TEST(Button, SurvivesEveryDestructionOrder)
             delete parent;
             break;
         case Order::FromItsOwnClick:
-            button->resize(40, 20);
             QObject::connect(button.data(), &Button::clicked, [&button] { delete button.data(); });
-            Mouse(window, QEvent::MouseButtonPress);
-            Mouse(window, QEvent::MouseButtonRelease);
+            QTest::mouseClick(button.data(), Qt::LeftButton);
             EXPECT_TRUE(button.isNull());
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete parent;
+            break;
+        case Order::DuringAFade:
+            Enter(button);
+            clock.Advance(50);
+            ASSERT_TRUE(button->core().Fading());
+            delete parent;
+            clock.Advance(500);
+            break;
+        case Order::DuringAShadow:
+            QTest::mouseClick(button.data(), Qt::LeftButton);
+            clock.Advance(50);
+            ASSERT_TRUE(button->core().Shadowing());
+            EXPECT_EQ(HelperWindowCount(), 1);
+            delete button.data();
+            clock.Advance(500);
+            EXPECT_EQ(finished.count(), 0); // a deleted button tells nobody
+            delete parent;
+            break;
+        case Order::FromTheShadowsEnd:
+            // The second click ends the first shadow; that end's handler deletes the button mid-click.
+            QObject::connect(button.data(), &Button::shadowFinished, [&button] { delete button.data(); });
+            QTest::mouseClick(button.data(), Qt::LeftButton);
+            clock.Advance(50);
+            QTest::mouseClick(button.data(), Qt::LeftButton);
+            EXPECT_TRUE(button.isNull());
+            clock.Advance(500);
             delete parent;
             break;
         }
         EXPECT_TRUE(button.isNull());
-        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(HelperWindowCount(), 0);
     }
 }
 
@@ -98,91 +133,38 @@ TEST(Button, TakesSensibleSizesInALayout)
         EXPECT_LE(b->height(), 2 * push->height());
         EXPECT_EQ(b->height(), b->sizeHint().height()); // fixed vertically, like a push button
         EXPECT_EQ(b->width(), push->width());
-        EXPECT_EQ(b->control()->Width(), b->width());
-        EXPECT_EQ(b->control()->Height(), b->height());
     }
     // The mnemonic marker takes no room.
     EXPECT_LT(first->sizeHint().width(), QFontMetrics(first->font()).horizontalAdvance("&First") + 20);
     EXPECT_GT(second->sizeHint().width(), first->sizeHint().width());
     EXPECT_GE(first->sizeHint().width(), first->minimumSizeHint().width());
 
-    // After the layout widens it, the control's look is already drawn at the new size: the frame sits on the new
-    // right edge and the old edge is face.
+    // Widened by the layout, it paints at the new size: the frame on the new right edge, face at the old one.
     const int oldWidth = first->width();
     first->setNormalFrameColor(QColor(0, 0, 255));
     first->setFocusedFrameColor(QColor(0, 0, 255)); // the window may have given it the focus
     window.resize(window.width() + 60, window.height());
     QApplication::processEvents();
     ASSERT_EQ(first->width(), oldWidth + 60);
-    ASSERT_EQ(first->control()->Surface().Width(), first->width());
+    const QImage shot = Shot(first);
     const int middle = first->height() / 2;
-    EXPECT_EQ(SurfaceAt(*first, first->width() - 1, middle), RGB(0, 0, 255));
-    EXPECT_NE(SurfaceAt(*first, oldWidth - 1, middle), RGB(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor(first->width() - 1, middle), QColor(0, 0, 255));
+    EXPECT_NE(shot.pixelColor(oldWidth - 1, middle), QColor(0, 0, 255));
 }
 
-TEST(Button, SignalsFollowTheControlEventsInOrder)
-{
-    using Step = std::function<void(QWidget*)>;
-    const Step press = [](QWidget* w) { Mouse(w, QEvent::MouseButtonPress); };
-    const Step release = [](QWidget* w) { Mouse(w, QEvent::MouseButtonRelease); };
-    const Step spaceDown = [](QWidget* w) { Key(w, QEvent::KeyPress, Qt::Key_Space); };
-    const Step spaceUp = [](QWidget* w) { Key(w, QEvent::KeyRelease, Qt::Key_Space); };
-    const Step letterDown = [](QWidget* w) { Key(w, QEvent::KeyPress, Qt::Key_A); };
-    const Step letterUp = [](QWidget* w) { Key(w, QEvent::KeyRelease, Qt::Key_A); };
-    using Log = std::vector<std::string>;
-    struct Case {
-        const char* name;
-        std::vector<std::pair<Step, Log>> steps;
-    };
-    const Case cases[] = {
-        {"mouse click", {{press, {"MouseDown", "pressed"}}, {release, {"Click", "clicked", "MouseUp", "released"}}}},
-        {"space", {{spaceDown, {"KeyDown", "pressed"}}, {spaceUp, {"Click", "clicked", "KeyUp", "released"}}}},
-        {"held space repeats no press", {{spaceDown, {"KeyDown", "pressed"}}, {spaceDown, {"KeyDown"}}}},
-        {"another key", {{letterDown, {"KeyDown"}}, {letterUp, {"KeyUp"}}}},
-        {"a click ends the last shadow",
-         {{press, {"MouseDown", "pressed"}},
-          {release, {"Click", "clicked", "MouseUp", "released"}},
-          {press, {"MouseDown", "pressed"}},
-          {release, {"Click", "clicked", "StopShadow", "shadowFinished", "MouseUp", "released"}}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Shown f;
-        Log log;
-        // Handlers set on the control after the widget exists still run, before the widget's signals.
-        TLustrel* control = f.button->control();
-        const auto record = [&log](const char* what) { return [&log, what](TObject*) { log.push_back(what); }; };
-        control->SetOnMouseDown(record("MouseDown"));
-        control->SetOnMouseUp(record("MouseUp"));
-        control->SetOnKeyDown(record("KeyDown"));
-        control->SetOnKeyUp(record("KeyUp"));
-        control->SetOnClick(record("Click"));
-        control->SetOnStopShadow(record("StopShadow"));
-        QObject::connect(f.button, &Button::pressed, [&] { log.push_back("pressed"); });
-        QObject::connect(f.button, &Button::released, [&] { log.push_back("released"); });
-        QObject::connect(f.button, &Button::clicked, [&] { log.push_back("clicked"); });
-        QObject::connect(f.button, &Button::shadowFinished, [&] { log.push_back("shadowFinished"); });
-        for (size_t i = 0; i < c.steps.size(); ++i) {
-            SCOPED_TRACE(i);
-            log.clear();
-            c.steps[i].first(control->Widget());
-            EXPECT_EQ(log, c.steps[i].second);
-        }
-    }
-}
-
-TEST(Button, PropertiesRoundTripAndReachTheControl)
+TEST(Button, PropertiesRoundTripAndNotifyOnce)
 {
     Button button;
     const std::pair<const char*, QVariant> values[] = {
         {"text", QStringLiteral("Caf\u00e9 && &Go")},
-        {"hoverStyle", QVariant::fromValue(Button::HoverStyle::Stretch)},
+        {"hoverStyle", QVariant::fromValue(Button::Stretch)},
         {"effectStyle", QVariant::fromValue(Button::EffectStyle::Sine)},
         {"normalGradient", kFlatRed},
         {"hoverGradient", kFlatRed},
         {"downGradient", kFlatRed},
         {"disabledGradient", kFlatRed},
         {"focusedGradient", kFlatRed},
+        {"normalStops", QVariant::fromValue(QGradientStops{{0.0, Qt::white}, {1.0, Qt::black}})},
         {"normalFrameColor", QColor(1, 2, 3)},
         {"hoverFrameColor", QColor(4, 5, 6)},
         {"downFrameColor", QColor(7, 8, 9)},
@@ -193,30 +175,69 @@ TEST(Button, PropertiesRoundTripAndReachTheControl)
         {"innerIncrement", 42},
         {"showInner", false},
     };
+    const QMetaObject* meta = button.metaObject();
     for (const auto& [name, value] : values) {
         SCOPED_TRACE(name);
+        const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+        ASSERT_TRUE(property.hasNotifySignal());
+        QSignalSpy notified(&button, property.notifySignal());
         ASSERT_TRUE(button.setProperty(name, value));
         EXPECT_EQ(button.property(name), value);
+        EXPECT_EQ(notified.count(), 1);
+        button.setProperty(name, value);
+        EXPECT_EQ(notified.count(), 1); // the same value again changes nothing
     }
-    const TLustrel& control = *button.control();
-    EXPECT_EQ(control.Caption(), "Caf\xc3\xa9 && &Go");
-    EXPECT_EQ(control.HoverStyle(), hsStretch);
-    EXPECT_EQ(control.EffectStyle(), esSine);
-    EXPECT_EQ(control.DownGradient()->StoredString(), kFlatRed.toStdString());
-    EXPECT_EQ(control.FocusedRect(), RGB(13, 14, 15));
-    EXPECT_EQ(control.InnerIncrement(), 42);
-    EXPECT_TRUE(control.Round());
+    // Every property of the class tells its changes.
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        EXPECT_TRUE(meta->property(i).hasNotifySignal()) << meta->property(i).name();
 
-    // The control clamps; the property reports what it kept.
+    const TButtonCore& core = button.core();
+    EXPECT_EQ(core.Caption(), "Caf\xc3\xa9 && &Go");
+    EXPECT_EQ(core.HoverStyle(), hsStretch);
+    EXPECT_EQ(core.EffectStyle(), esSine);
+    EXPECT_EQ(core.Gradient(bsDown)->StoredString(), kFlatRed.toStdString());
+    EXPECT_EQ(core.FrameColor(bsFocused), RGB(13, 14, 15));
+    EXPECT_EQ(core.InnerIncrement(), 42);
+    EXPECT_TRUE(core.Round());
+
+    // The core clamps; the property reports what it kept.
     button.setInnerIncrement(300);
     EXPECT_EQ(button.innerIncrement(), 255);
+}
 
-    // A malformed gradient is refused whole, with the parser's message.
-    for (const QString& bad : {QStringLiteral("V\u20222\u20220\u2022x\u2022"), QStringLiteral("Q\u20229999999\u2022")}) {
-        EXPECT_FALSE(Button::gradientError(bad).isEmpty());
-        EXPECT_FALSE(button.setNormalGradient(bad));
+TEST(Button, RefusedGradientTextsKeepTheOldOneAndSayWhy)
+{
+    const struct {
+        const char* name;
+        QString text;
+        const char* reason;
+    } cases[] = {
+        {"letters for a colour", QStringLiteral("V\u20222\u20220\u2022x\u20221000\u2022255\u2022"),
+         "stop 1 of 2, its colour, at character 7: expected a whole number, found 'x'"},
+        {"no separator after the count", QStringLiteral("Q\u20229999999"),
+         "the stop count at character 3: expected a whole number ended by \u2022 (U+2022), found '9999999'"},
+        {"a negative count", QStringLiteral("H\u2022-1\u2022"), "the stop count: expected 0 or more, found -1"},
+        {"more stops than the text holds", QStringLiteral("V\u20229999\u20220\u20221\u2022"),
+         "the stop count: 9999 stops, but the text holds 1"},
+        {"a stop cut short", QStringLiteral("V\u20222\u20220\u2022255\u20221000"),
+         "stop 2 of 2, its position, at character 11: expected a whole number ended by \u2022 (U+2022), found "
+         "'1000'"},
+        {"a missing stop", QStringLiteral("V\u20222\u20220\u2022255\u2022"),
+         "stop 2 of 2, its position, at character 11: expected a whole number ended by \u2022 (U+2022), found the "
+         "end of the text"},
+    };
+    Button button;
+    ASSERT_TRUE(button.setNormalGradient(kFlatRed));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Button::gradientError(c.text).toStdString(), std::string(c.reason));
+        QSignalSpy notified(&button, &Button::normalGradientChanged);
+        EXPECT_FALSE(button.setNormalGradient(c.text));
         EXPECT_EQ(button.normalGradient(), kFlatRed);
+        EXPECT_EQ(notified.count(), 0);
     }
+    EXPECT_TRUE(Button::gradientError(kFlatRed).isEmpty());
+    EXPECT_TRUE(Button::gradientError(QString()).isEmpty());
 }
 
 TEST(Button, GradientsReadAndWriteAsQtStops)
@@ -231,7 +252,6 @@ TEST(Button, GradientsReadAndWriteAsQtStops)
     ASSERT_EQ(back.size(), 3);
     EXPECT_DOUBLE_EQ(back[1].first, 0.425);
     EXPECT_EQ(back[1].second, QColor(0, 128, 0));
-    EXPECT_EQ(button.control()->HoverGradient()->Count(), 3);
 
     ASSERT_TRUE(button.setHoverGradient(QStringLiteral("H\u20221\u20220\u2022255\u2022")));
     EXPECT_TRUE(button.setHoverStops({{0.0, Qt::white}, {1.0, Qt::black}}));
@@ -240,102 +260,311 @@ TEST(Button, GradientsReadAndWriteAsQtStops)
     EXPECT_EQ(button.hoverStops().size(), 2);
 }
 
-TEST(Button, IconTakesPixelsAndRoom)
+// What shows for Qt's flags, set by hand or by input; the animations are out of the way (less motion).
+TEST(Button, ShowsTheLookOfQtsFlags)
 {
-    Button button(QStringLiteral("Icon"));
-    const int without = button.sizeHint().width();
-    QPixmap pixmap(16, 12);
-    pixmap.fill(QColor(200, 10, 20));
-    ASSERT_TRUE(button.setIcon(pixmap));
-    EXPECT_EQ(button.sizeHint().width(), without + 16 + 4);
-    const QImage back = button.icon().toImage();
-    ASSERT_EQ(back.size(), QSize(16, 12));
-    EXPECT_EQ(back.pixelColor(8, 6), QColor(200, 10, 20));
-    ASSERT_TRUE(button.setIcon(QPixmap()));
-    EXPECT_TRUE(button.icon().isNull());
-    EXPECT_EQ(button.sizeHint().width(), without);
-}
-
-TEST(Button, FollowsTheEnabledStateOfItsParents)
-{
-    QWidget outer;
-    auto* inner = new QWidget(&outer);
-    auto* button = new Button(QStringLiteral("x"), inner);
-    outer.setEnabled(false);
-    EXPECT_EQ(button->control()->State(), TLustrel::bsDisabled);
-    EXPECT_FALSE(button->control()->Enabled());
-    outer.setEnabled(true);
-    EXPECT_EQ(button->control()->State(), TLustrel::bsNormal);
-
-    // Made under a disabled parent it starts disabled.
-    inner->setEnabled(false);
-    Button late(QStringLiteral("y"), inner);
-    EXPECT_EQ(late.control()->State(), TLustrel::bsDisabled);
-}
-
-TEST(Button, LooksLikeTheApplicationByDefault)
-{
-    Button button(QStringLiteral("Text"));
-    const QPalette palette = button.palette();
-    const TColor text = ColorToRGB(button.control()->Font()->Color());
-    EXPECT_EQ(text, RGB(palette.color(QPalette::ButtonText).red(), palette.color(QPalette::ButtonText).green(),
-                        palette.color(QPalette::ButtonText).blue()));
-    for (TColor face : button.control()->NormalGradient()->Colors()) {
-        const int contrast = std::abs(GetRValue(face) - GetRValue(text)) + std::abs(GetGValue(face) - GetGValue(text)) +
-                             std::abs(GetBValue(face) - GetBValue(text));
-        EXPECT_GT(contrast, 150);
+    enum class Act { None, Focus, Hover, SetDown, Check, CheckedAndHovered, Disable, DisabledAndChecked,
+                     ParentDisabled, HoverThenLeave };
+    const struct {
+        Act act;
+        QColor look;
+    } cases[] = {
+        {Act::None, looks::kNormal},
+        {Act::Focus, looks::kFocused},
+        {Act::Hover, looks::kHover},
+        {Act::SetDown, looks::kDown},
+        {Act::Check, looks::kDown},
+        {Act::CheckedAndHovered, looks::kDown}, // hover changes nothing on a checked button
+        {Act::Disable, looks::kDisabled},
+        {Act::DisabledAndChecked, looks::kDisabled},
+        {Act::ParentDisabled, looks::kDisabled},
+        {Act::HoverThenLeave, looks::kNormal},
+    };
+    SetReducedMotion(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.act));
+        ShownButton f;
+        looks::Paint(f.button);
+        f.button->clearFocus(); // only Act::Focus gives it the focus
+        f.button->setFocusPolicy(Qt::NoFocus);
+        f.button->setCheckable(true);
+        switch (c.act) {
+        case Act::None: break;
+        case Act::Focus:
+            f.button->setFocusPolicy(Qt::StrongFocus);
+            f.button->setFocus();
+            break;
+        case Act::Hover: Enter(f.button); break;
+        case Act::SetDown: f.button->setDown(true); break;
+        case Act::Check: f.button->setChecked(true); break;
+        case Act::CheckedAndHovered:
+            f.button->setChecked(true);
+            Enter(f.button);
+            break;
+        case Act::Disable: f.button->setEnabled(false); break;
+        case Act::DisabledAndChecked:
+            f.button->setChecked(true);
+            f.button->setEnabled(false);
+            break;
+        case Act::ParentDisabled: f.window.setEnabled(false); break;
+        case Act::HoverThenLeave:
+            Enter(f.button);
+            Leave(f.button);
+            break;
+        }
+        EXPECT_EQ(looks::Middle(f.button), c.look);
     }
-    EXPECT_EQ(button.control()->Font()->Height(), -QFontInfo(button.font()).pixelSize());
+    SetReducedMotion(false);
+}
+
+TEST(Button, HoverFadesOnTheManualClock)
+{
+    TManualClock clock;
+    ShownButton f;
+    looks::Paint(f.button);
+    f.button->clearFocus();
+    ASSERT_EQ(looks::Middle(f.button), looks::kNormal);
+    Enter(f.button);
+    ASSERT_TRUE(f.button->core().Fading());
+    EXPECT_EQ(looks::Middle(f.button), looks::kNormal); // the fade starts from what showed
+    clock.Advance(50);
+    const QColor between = looks::Middle(f.button);
+    EXPECT_GT(Distance(between, looks::kNormal), 20);
+    EXPECT_GT(Distance(between, looks::kHover), 20);
+    clock.Advance(200);
+    EXPECT_FALSE(f.button->core().Fading());
+    EXPECT_EQ(looks::Middle(f.button), looks::kHover);
+}
+
+TEST(Button, EveryClickCastsAShadowThatEndsOnce)
+{
+    TManualClock clock;
+    ShownButton f;
+    QSignalSpy finished(f.button, &Button::shadowFinished);
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    EXPECT_EQ(HelperWindowCount(), 1);
+    clock.Advance(100);
+    EXPECT_TRUE(f.button->core().Shadowing());
+    f.button->click(); // a click by code casts one too, ending the last
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(HelperWindowCount(), 1);
+    clock.Advance(500);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(HelperWindowCount(), 0);
+}
+
+TEST(Button, RoundCornersShowTheParentAndTakeNoClick)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette green = window.palette();
+    green.setColor(QPalette::Window, QColor(0, 255, 0));
+    window.setPalette(green);
+    auto* button = new Button(&window);
+    looks::Paint(button);
+    button->setGeometry(10, 10, 60, 20);
+    button->setRound(true);
+    button->setNormalFrameColor(QColor(0, 0, 0));
+    window.resize(80, 40);
+    window.show();
+    QApplication::processEvents();
+    button->setFocusedFrameColor(QColor(0, 0, 0));
+    const QImage shot = Shot(&window);
+    for (QPoint corner : {QPoint(0, 0), QPoint(59, 0), QPoint(0, 19), QPoint(59, 19)}) {
+        SCOPED_TRACE(corner.x() * 100 + corner.y());
+        EXPECT_EQ(shot.pixelColor(corner + QPoint(10, 10)), QColor(0, 255, 0));
+        if (corner.isNull()) continue; // QTest reads a null point as the middle
+        QSignalSpy clicked(button, &Button::clicked);
+        QTest::mouseClick(button, Qt::LeftButton, {}, corner);
+        EXPECT_EQ(clicked.count(), 0);
+    }
+    EXPECT_EQ(shot.pixelColor(QPoint(10 + 1, 10 + 0)), QColor(0, 0, 0)); // the frame next to a corner
+    QSignalSpy clicked(button, &Button::clicked);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(1, 0));
+    EXPECT_EQ(clicked.count(), 1);
+
+    // Square again, the corners are the button's.
+    button->setRound(false);
+    EXPECT_EQ(Shot(&window).pixelColor(10, 10), QColor(0, 0, 0));
+}
+
+QPixmap Filled(QSize size, double ratio, const QColor& color)
+{
+    QPixmap pixmap(size);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(color);
+    return pixmap;
+}
+
+TEST(Button, IconsTakeTheirLogicalSizeAndSide)
+{
+    const QColor red(220, 0, 0);
+    struct Case {
+        const char* name;
+        std::function<void(Button*)> set;
+        int side;      // logical pixels drawn
+        bool right;    // right-to-left
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"a pixmap at its own size", [&](Button* b) { b->setIcon(Filled({20, 20}, 1, red)); }, 20, false, false},
+        {"a pixmap of ratio 2 is half as large", [&](Button* b) { b->setIcon(Filled({32, 32}, 2, red)); }, 16,
+         false, false},
+        {"an icon at iconSize",
+         [&](Button* b) {
+             b->setIconSize({24, 24});
+             b->setIcon(QIcon(Filled({64, 64}, 1, red)));
+         },
+         24, false, false},
+        {"the icon goes right in a right-to-left layout",
+         [&](Button* b) {
+             b->setIcon(Filled({16, 16}, 1, red));
+             b->setLayoutDirection(Qt::RightToLeft);
+         },
+         16, true, false},
+        {"a disabled icon is greyed as Qt greys it",
+         [&](Button* b) {
+             b->setIcon(Filled({16, 16}, 1, red));
+             b->setEnabled(false);
+         },
+         16, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Button button;
+        looks::Paint(&button);
+        const int without = button.sizeHint().width();
+        button.resize(120, 40);
+        c.set(&button);
+        EXPECT_EQ(button.sizeHint().width(), without + c.side + 4);
+        const QImage shot = Shot(&button);
+        const QColor expected = c.disabled ? QIcon(Filled({16, 16}, 1, red)).pixmap(16, QIcon::Disabled).toImage()
+                                                 .pixelColor(8, 8)
+                                           : red;
+        const int left = c.right ? 120 - 4 - c.side : 4, top = (40 - c.side) / 2;
+        EXPECT_EQ(shot.pixelColor(left, top), expected);
+        EXPECT_EQ(shot.pixelColor(left + c.side - 1, top + c.side - 1), expected);
+        EXPECT_NE(shot.pixelColor(left - 1, top), expected);
+        EXPECT_NE(shot.pixelColor(left + c.side, top + c.side - 1), expected);
+    }
+
+    // The side limit: a larger pixmap is refused and a larger iconSize drawn at the limit.
+    Button button;
+    EXPECT_FALSE(button.setIcon(Filled({Button::kMaxIconSide + 1, 8}, 1, red)));
+    EXPECT_TRUE(button.icon().isNull());
+    EXPECT_TRUE(button.setIcon(Filled({Button::kMaxIconSide * 2, 8}, 2, red)));
+    button.setIcon(QIcon(Filled({600, 600}, 1, red)));
+    button.setIconSize({600, 600});
+    EXPECT_EQ(button.sizeHint().width() - Button().sizeHint().width(), Button::kMaxIconSide + 4);
+    QSignalSpy changed(&button, &Button::iconChanged);
+    EXPECT_TRUE(button.setIcon(QPixmap()));
+    EXPECT_TRUE(button.icon().isNull());
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(Button, FollowsTheLightOrDarkPaletteReadably)
+{
+    const struct {
+        const char* name;
+        QPalette palette;
+    } cases[] = {
+        {"application", QApplication::palette()},
+        {"light", QPalette(QColor(236, 236, 236))},
+        {"dark", QPalette(QColor(48, 48, 52))},
+        {"black", QPalette(QColor(0, 0, 0))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setPalette(c.palette);
+        auto* enabled = new Button(QStringLiteral("Text"), &window);
+        // Faces and frames without a caption: a disabled caption may well be lighter, as Qt's is.
+        auto* bare = new Button(&window);
+        auto* disabled = new Button(&window);
+        disabled->setEnabled(false);
+        for (Button* b : {enabled, bare, disabled}) b->resize(80, 25);
+        const QColor text = c.palette.color(QPalette::ButtonText);
+        for (const QGradientStop& stop : enabled->normalStops())
+            EXPECT_GT(Distance(stop.second, text), 150) << "the caption is hard to read";
+
+        // The inner frame is no lighter than the palette's light colour.
+        const QImage shot = Shot(enabled);
+        EXPECT_LE(qGray(shot.pixel(1, 12)), qGray(c.palette.color(QPalette::Light).rgb()) + 8);
+        EXPECT_LE(MeanBrightness(Shot(disabled)), MeanBrightness(Shot(bare)) + 1);
+        // The caption's colour shows.
+        bool captionShows = false;
+        for (int x = 0; x < shot.width() && !captionShows; ++x)
+            for (int y = 0; y < shot.height() && !captionShows; ++y)
+                captionShows = Distance(shot.pixelColor(x, y), text) < 60;
+        EXPECT_TRUE(captionShows);
+    }
 
     // A palette change restyles what was not set by hand and keeps what was.
+    Button button(QStringLiteral("Text"));
     button.setHoverFrameColor(QColor(1, 2, 3));
-    QPalette red = palette;
+    button.setInnerIncrement(7);
+    QPalette red = button.palette();
     red.setColor(QPalette::ButtonText, QColor(255, 0, 0));
     red.setColor(QPalette::Dark, QColor(0, 128, 0));
     button.setPalette(red);
-    EXPECT_EQ(button.control()->Font()->Color(), RGB(255, 0, 0));
-    EXPECT_EQ(button.control()->NormalRect(), RGB(0, 128, 0));
-    EXPECT_EQ(button.control()->HoverRect(), RGB(1, 2, 3));
+    EXPECT_EQ(button.core().Font()->Color(), RGB(255, 0, 0));
+    EXPECT_EQ(button.normalFrameColor(), QColor(0, 128, 0));
+    EXPECT_EQ(button.hoverFrameColor(), QColor(1, 2, 3));
+    EXPECT_EQ(button.innerIncrement(), 7);
 
     // The widget's font is the caption's.
     const int before = button.sizeHint().height();
     QFont big = button.font();
     big.setPixelSize(40);
     button.setFont(big);
-    EXPECT_EQ(button.control()->Font()->Height(), -40);
+    EXPECT_EQ(button.core().Font()->Height(), -40);
     EXPECT_GT(button.sizeHint().height(), before + 20);
 }
 
-TEST(Button, AltAndTheUnderlinedLetterClickLikeSpace)
-{
-    Shown f;
-    std::vector<std::string> log;
-    QObject::connect(f.button, &Button::pressed, [&] { log.push_back("pressed"); });
-    QObject::connect(f.button, &Button::clicked, [&] { log.push_back("clicked"); });
-    QObject::connect(f.button, &Button::released, [&] { log.push_back("released"); });
-    QTest::keyClick(f.window.windowHandle(), Qt::Key_G, Qt::AltModifier);
-    EXPECT_EQ(log, (std::vector<std::string>{"pressed", "clicked", "released"}));
-    EXPECT_TRUE(f.button->control()->Focused());
-    EXPECT_EQ(f.button->control()->State(), TLustrel::bsFocused);
-
-    // Two buttons with the same letter: the keys only move the focus between them.
-    auto* other = new Button(QStringLiteral("&Gone"), &f.window);
-    other->setGeometry(10, 40, 80, 25);
-    other->show();
-    log.clear();
-    std::set<QWidget*> focused;
-    for (int i = 0; i < 2; ++i) {
-        QTest::keyClick(f.window.windowHandle(), Qt::Key_G, Qt::AltModifier);
-        focused.insert(QApplication::focusWidget());
+// Counts the paints a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
     }
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(focused, (std::set<QWidget*>{f.button->control()->Widget(), other->control()->Widget()}));
+};
 
-    // No letter, no keys.
-    f.button->setText(QStringLiteral("Go"));
-    other->setText(QStringLiteral("Gone"));
-    QTest::keyClick(f.window.windowHandle(), Qt::Key_G, Qt::AltModifier);
-    EXPECT_TRUE(log.empty());
+TEST(Button, PaintsOncePerPaletteOrFontChange)
+{
+    const std::pair<const char*, std::function<void(QWidget*)>> changes[] = {
+        {"palette", [](QWidget* w) { w->setPalette(QPalette(QColor(40, 40, 40))); }},
+        {"font", [](QWidget* w) {
+             QFont font = w->font();
+             font.setPixelSize(30);
+             w->setFont(font);
+         }},
+        {"both and a look", [](QWidget* w) {
+             w->setPalette(QPalette(QColor(40, 40, 40)));
+             w->setFont(QFont(QStringLiteral("Sans"), 20));
+             w->setProperty("normalFrameColor", QColor(1, 2, 3));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* ours = new Button(QStringLiteral("Ours"));
+        auto* theirs = new QPushButton(QStringLiteral("Theirs"));
+        layout->addWidget(ours);
+        layout->addWidget(theirs);
+        window.show();
+        QApplication::processEvents();
+        PaintCounter oursCount, theirsCount;
+        ours->installEventFilter(&oursCount);
+        theirs->installEventFilter(&theirsCount);
+        change(ours);
+        change(theirs);
+        QApplication::processEvents();
+        EXPECT_EQ(oursCount.paints, 1);
+        EXPECT_EQ(theirsCount.paints, 1);
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+class QRegion;
+
 namespace lustrel {
 
 struct TRegion;
@@ -16,5 +18,7 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom);
 // row, so callers pass one more than the size they mean.
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
 bool PtInRegion(const TRegion* region, int x, int y);
+// The same shape for Qt's painting and input; empty for null.
+QRegion ToQRegion(const TRegion* region);
 
 } // namespace lustrel
