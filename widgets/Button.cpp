@@ -45,85 +45,6 @@ int Brightness(const QColor& color)
     return (color.red() + color.green() + color.blue()) / 3;
 }
 
-// Gradient text helpers. To be replaced by TCoolGradient::StoredText and TCoolGradient::Check once they are on
-// main; until then they follow the parser's grammar here.
-constexpr std::string_view kBullet = "\xE2\x80\xA2"; // U+2022, ends every field
-
-struct TStop {
-    int32_t Position;
-    TColor Color;
-};
-
-std::string StoredText(bool horizontal, const std::vector<TStop>& stops)
-{
-    std::string text = (horizontal ? "H" : "V") + std::string(kBullet) + std::to_string(stops.size());
-    text += kBullet;
-    for (const TStop& stop : stops) {
-        text += std::to_string(stop.Position) + std::string(kBullet) + std::to_string(stop.Color);
-        text += kBullet;
-    }
-    return text;
-}
-
-// One UTF-8 character's length, as the parser counts it: a malformed sequence is one byte.
-size_t CharLength(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
-    if (length > text.size()) return 1;
-    for (size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
-    return length;
-}
-
-size_t CharCount(std::string_view text)
-{
-    size_t n = 0;
-    while (!text.empty()) {
-        text.remove_prefix(CharLength(text));
-        ++n;
-    }
-    return n;
-}
-
-// Walks the text as the parser does and names the first field it would refuse: where it starts (1-based
-// character), what it is, and what was expected there.
-std::string CheckGradientText(const std::string& text)
-{
-    if (text.empty()) return {};
-    std::string_view rest = text;
-    for (int i = 0; i < 2 && !rest.empty(); ++i) rest.remove_prefix(CharLength(rest)); // direction, separator
-    auto at = [&] { return "character " + std::to_string(CharCount(std::string_view(text).substr(
-                                              0, text.size() - rest.size())) + 1); };
-    auto field = [&](const std::string& what, int32_t& value) -> std::string {
-        const size_t end = rest.find(kBullet);
-        if (end == std::string_view::npos)
-            return what + " at " + at() + ": expected a whole number ended by \u2022 (U+2022), found " +
-                   (rest.empty() ? std::string("the end of the text") : "'" + std::string(rest) + "'");
-        if (!TryStrToInt(rest.substr(0, end), value))
-            return what + " at " + at() + ": expected a whole number, found '" + std::string(rest.substr(0, end)) +
-                   "'";
-        rest.remove_prefix(end + kBullet.size());
-        return {};
-    };
-    int32_t count = 0;
-    if (std::string error = field("the stop count", count); !error.empty()) return error;
-    size_t pairs = 0;
-    for (size_t p = rest.find(kBullet); p != std::string_view::npos; p = rest.find(kBullet, p + kBullet.size()))
-        ++pairs;
-    pairs /= 2;
-    if (count < 0) return "the stop count: expected 0 or more, found " + std::to_string(count);
-    if (static_cast<uint64_t>(count) > pairs + TCoolGradient::MaxMissingStops)
-        return "the stop count: " + std::to_string(count) + " stops, but the text holds " + std::to_string(pairs);
-    for (int32_t i = 1; i <= count; ++i) {
-        int32_t value = 0;
-        const std::string stop = "stop " + std::to_string(i) + " of " + std::to_string(count);
-        if (std::string error = field(stop + ", its position,", value); !error.empty()) return error;
-        if (std::string error = field(stop + ", its colour,", value); !error.empty()) return error;
-    }
-    return "the parser refuses it"; // not reached while this follows the parser
-}
-
 // QAbstractButton's icon as a graphic the core draws: picked at the device pixel ratio of the surface it goes
 // on, in the mode and state Qt would draw it in.
 class TButtonIcon final : public TGraphic {
@@ -463,7 +384,7 @@ const TPaletteLooks& LooksOf(const QPalette& p)
     QColor disabledFrame = p.color(QPalette::Disabled, QPalette::Mid);
     if (Brightness(disabledFrame) > Brightness(dark)) disabledFrame = dark;
     auto vertical = [](const QColor& top, const QColor& bottom) {
-        return StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}});
+        return TCoolGradient::StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}});
     };
     looks.Gradients[bsNormal] = vertical(face.lighter(110), face.darker(104));
     looks.Gradients[bsHover] = vertical(face.lighter(120), face);
@@ -591,14 +512,7 @@ void Button::setEffectStyle(EffectStyle style)
 
 QString Button::gradientError(const QString& text)
 {
-    const std::string stored = text.toStdString();
-    TCoolGradient probe;
-    try {
-        probe.SetStoredString(stored);
-    } catch (const std::exception&) {
-        return QString::fromStdString(CheckGradientText(stored));
-    }
-    return {};
+    return QString::fromStdString(TCoolGradient::Check(text.toStdString()));
 }
 
 QString Button::gradient(EButtonState state) const
@@ -648,12 +562,12 @@ QGradientStops Button::stops(EButtonState state) const
 
 bool Button::setStops(EButtonState state, const QGradientStops& stops)
 {
-    std::vector<TStop> held;
+    std::vector<TGradientStop> held;
     for (const QGradientStop& stop : stops) {
         if (!(stop.first >= 0 && stop.first <= 1)) return false;
         held.push_back({static_cast<int32_t>(std::lround(stop.first * 1000)), ToTColor(stop.second)});
     }
-    return setGradient(state, QString::fromStdString(StoredText(m_host->core.Gradient(state)->Horizontal(), held)));
+    return setGradient(state, QString::fromStdString(TCoolGradient::StoredText(m_host->core.Gradient(state)->Horizontal(), held)));
 }
 
 QColor Button::frame(EButtonState state) const

@@ -213,18 +213,17 @@ TEST(Button, RefusedGradientTextsKeepTheOldOneAndSayWhy)
         const char* reason;
     } cases[] = {
         {"letters for a colour", QStringLiteral("V\u20222\u20220\u2022x\u20221000\u2022255\u2022"),
-         "stop 1 of 2, its colour, at character 7: expected a whole number, found 'x'"},
+         "field 4, colour of stop 1, at character 7: expected an integer, found \"x\""},
         {"no separator after the count", QStringLiteral("Q\u20229999999"),
-         "the stop count at character 3: expected a whole number ended by \u2022 (U+2022), found '9999999'"},
-        {"a negative count", QStringLiteral("H\u2022-1\u2022"), "the stop count: expected 0 or more, found -1"},
+         "field 2, count, at character 3: expected \"\u2022\" after \"9999999\""},
+        {"a negative count", QStringLiteral("H\u2022-1\u2022"),
+         "field 2, count, at character 3: expected 0 or more stops, found \"-1\""},
         {"more stops than the text holds", QStringLiteral("V\u20229999\u20220\u20221\u2022"),
-         "the stop count: 9999 stops, but the text holds 1"},
+         "field 2, count, at character 3: expected at most 1025 stops, found \"9999\""},
         {"a stop cut short", QStringLiteral("V\u20222\u20220\u2022255\u20221000"),
-         "stop 2 of 2, its position, at character 11: expected a whole number ended by \u2022 (U+2022), found "
-         "'1000'"},
+         "field 5, position of stop 2, at character 11: expected \"\u2022\" after \"1000\""},
         {"a missing stop", QStringLiteral("V\u20222\u20220\u2022255\u2022"),
-         "stop 2 of 2, its position, at character 11: expected a whole number ended by \u2022 (U+2022), found the "
-         "end of the text"},
+         "ends after field 4: expected 2 stops, found 1"},
     };
     Button button;
     ASSERT_TRUE(button.setNormalGradient(kFlatRed));
