@@ -421,7 +421,11 @@ void QuickButton::ShadowShow()
 {
     const bool helperWindow = qobject_cast<QApplication*>(QCoreApplication::instance()) &&
                               HelperWindowHost() == THelperWindowHost::TopLevel;
-    if (helperWindow) m_shadowWindow.Show();
+    if (helperWindow) {
+        static const bool registered = (RegisterShadowClass(), true); // later registrations fail harmlessly
+        (void)registered;
+        m_shadowWindow.Show();
+    }
     else if (window() && !m_sceneShadow) m_sceneShadow = new SceneShadow(window()->contentItem());
 }
 
