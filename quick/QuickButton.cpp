@@ -344,7 +344,6 @@ void QuickButton::mousePressEvent(QMouseEvent* event)
         forceActiveFocus(Qt::MouseFocusReason);
         if (!*alive) return;
     }
-    setHovered(true);
     setDown(true);
     emit pressed();
 }
@@ -353,9 +352,8 @@ void QuickButton::mousePressEvent(QMouseEvent* event)
 void QuickButton::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_keyDown) return;
+    // Hovering is the window's to report: it tells the item of every pointer that enters and leaves it.
     const bool inside = contains(event->position());
-    const std::shared_ptr<bool> alive = m_alive;
-    setHovered(inside);
     if (inside == m_down) return;
     setDown(inside);
     if (inside) emit pressed();
@@ -368,9 +366,7 @@ void QuickButton::mouseReleaseEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    const bool inside = contains(event->position());
-    if (m_down && !finishPress(inside)) return;
-    setHovered(inside);
+    if (m_down) finishPress(contains(event->position()));
 }
 
 void QuickButton::mouseUngrabEvent()

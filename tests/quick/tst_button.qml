@@ -160,6 +160,7 @@ Item {
         // Mouse clicks in Qt's order, the shadow's end last; a press dragged off gives no click.
         function test_mouse() {
             logSignals(button)
+            mouseMove(button, 5, 5)
             mousePress(button, 5, 5)
             verify(button.down)
             verify(button.activeFocus)
