@@ -180,6 +180,8 @@ Item {
             compare(clickedSpy.count, 1)
             compare(pressedSpy.count, 2)
             compare(releasedSpy.count, 2)
+            // The window reports the pointer gone with its next move.
+            mouseMove(elsewhere, 1, 1)
             compare(Hook.coreState(button), "focused")
         }
 
