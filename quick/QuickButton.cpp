@@ -80,7 +80,6 @@ QuickButton::QuickButton(QQuickItem* parent) : QQuickItem(parent)
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton);
     setActiveFocusOnTab(true);
-    m_font = QGuiApplication::font();
     applyPalette();
     applyFont();
     updateImplicitSize();

@@ -1,29 +1,34 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with lustrel-render: the demo's window, each button's five looks, a hover fade and
-# the four click-shadow styles. A test runs this same recipe into a scratch folder and compares the result with
-# the committed pictures, so a picture changes only here or when the painting does.
-#   scripts/make-pictures.sh [--tool PATH] [OUT_DIR]
-# Without --tool, lustrel-render is built in build/ first. OUT_DIR defaults to docs/images.
+# the four click-shadow styles; and with the QML example, its window (docs/quick.md). A test runs this same
+# recipe into a scratch folder and compares the result with the committed pictures, so a picture changes only here or when the painting does.
+#   scripts/make-pictures.sh [--tool PATH] [--quick-example PATH] [OUT_DIR]
+# Without --tool, lustrel-render and the QML example are built in build/ first. OUT_DIR defaults to docs/images.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 tool=""
+quick_example=""
 out=""
+usage="usage: $0 [--tool PATH/lustrel-render] [--quick-example PATH/lustrel-quick-example] [OUT_DIR]"
 while [ $# -gt 0 ]; do
     case $1 in
     --tool) tool=${2:?--tool needs a path}; shift 2 ;;
-    -*) echo "usage: $0 [--tool PATH/lustrel-render] [OUT_DIR]" >&2; exit 2 ;;
-    *) [ -z "$out" ] || { echo "usage: $0 [--tool PATH/lustrel-render] [OUT_DIR]" >&2; exit 2; }; out=$1; shift ;;
+    --quick-example) quick_example=${2:?--quick-example needs a path}; shift 2 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+    *) [ -z "$out" ] || { echo "$usage" >&2; exit 2; }; out=$1; shift ;;
     esac
 done
 out=${out:-$root/docs/images}
 
 if [ -z "$tool" ]; then
     "$root/scripts/install-deps.sh" pictures
-    "$root/scripts/build-programs.sh" lustrel-render
+    "$root/scripts/build-programs.sh" lustrel-render lustrel-quick-example
     tool=$root/build/tools/lustrel-render
+    quick_example=$root/build/examples/quick/lustrel-quick-example
 fi
 [ -x "$tool" ] || { echo "no lustrel-render at $tool" >&2; exit 1; }
+[ -z "$quick_example" ] || [ -x "$quick_example" ] || { echo "no QML example at $quick_example" >&2; exit 1; }
 
 # The same pixels on every machine: one font (DejaVu Sans for every family a form names, and for the labels)
 # with fixed rendering settings, whatever fonts and settings the machine has; no desktop theme, no scaling.
@@ -71,4 +76,8 @@ render shadow-Lustrel1 --button Lustrel1 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel2 --button Lustrel2 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel3 --button Lustrel3 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel5 --button Lustrel5 --shadow-frames --ticks 1,5,10,15,19
+# The QML example's first frame, on Qt Quick's software renderer.
+if [ -n "$quick_example" ]; then
+    QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "$quick_example" --grab "$out/quick-example.png"
+fi
 echo "pictures in $out"

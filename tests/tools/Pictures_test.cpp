@@ -18,14 +18,23 @@ TEST(Pictures, CommittedOnesAreWhatTheScriptMakesNow)
     ASSERT_TRUE(dir.isValid());
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start("bash", {kSource + "/scripts/make-pictures.sh", "--tool", LUSTREL_RENDER, dir.path()});
+    QStringList arguments{kSource + "/scripts/make-pictures.sh", "--tool", LUSTREL_RENDER};
+#ifdef LUSTREL_QUICK_EXAMPLE
+    arguments << "--quick-example" << LUSTREL_QUICK_EXAMPLE;
+#endif
+    arguments << dir.path();
+    script.start("bash", arguments);
     ASSERT_TRUE(script.waitForFinished(120000));
     ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
 
     const QDir committed(kSource + "/docs/images");
     const QStringList made = QDir(dir.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(made.isEmpty());
-    EXPECT_EQ(committed.entryList({"*.png"}, QDir::Files, QDir::Name), made)
+    QStringList expected = committed.entryList({"*.png"}, QDir::Files, QDir::Name);
+#ifndef LUSTREL_QUICK_EXAMPLE
+    expected.removeAll("quick-example.png"); // a build without Qt Quick makes no picture of its example
+#endif
+    EXPECT_EQ(expected, made)
         << "docs/images holds other pictures than scripts/make-pictures.sh makes";
     for (const QString& name : made) {
         const QImage now = QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32);
@@ -47,8 +56,16 @@ TEST(Pictures, CommittedOnesAreWhatTheScriptMakesNow)
     QFile readme(kSource + "/README.md");
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(readme.readAll());
-    for (const QString& name : made)
-        EXPECT_TRUE(text.contains("(docs/images/" + name + ")")) << "README.md does not show " << name.toStdString();
+    // The QML example's picture belongs to the page for QML users, which the README links.
+    QFile quickPage(kSource + "/docs/quick.md");
+    ASSERT_TRUE(quickPage.open(QIODevice::ReadOnly));
+    const QString quickText = QString::fromUtf8(quickPage.readAll());
+    for (const QString& name : made) {
+        if (name == "quick-example.png")
+            EXPECT_TRUE(quickText.contains("(images/" + name + ")")) << "docs/quick.md does not show " << name.toStdString();
+        else
+            EXPECT_TRUE(text.contains("(docs/images/" + name + ")")) << "README.md does not show " << name.toStdString();
+    }
 }
 
 } // namespace
