@@ -24,6 +24,13 @@ run() {
 run gradient_bench "$@"
 run paint_bench "$@"
 run animation_bench "$@"
+# The QML item, where Qt Quick is installed.
+quick=false
+if cmake --build "$tree" --target help | grep -qw quick_bench; then
+    cmake --build "$tree" --target quick_bench -j 2 >/dev/null
+    run quick_bench "$@"
+    quick=true
+fi
 
 status=0
 python3 - "$tree/gradient_bench.json" <<'PY' || status=1
@@ -142,6 +149,32 @@ for case in ("InPlace", "Stretched"):
         verdict = "met" if a / b <= 0.7 else "MISSED"
         missed += a / b > 0.7
         print(f"{case + ' ' + size:24}{a:16.0f}{b:16.0f}{a / b:8.2f}  <= 0.7 {verdict}")
+sys.exit(1 if missed else 0)
+PY
+$quick && python3 - "$tree/quick_bench.json" <<'PY' || status=1
+import json, os, re, sys
+
+if not os.path.exists(sys.argv[1]) or not os.path.getsize(sys.argv[1]):
+    sys.exit(0)
+stats = {}
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
+    m = re.match(r"BM_(\w+?)/", run["name"])
+    if m and not run.get("error_occurred") and run.get("aggregate_name") == "median":
+        stats[m[1]] = run["cpu_time"]  # processor time: a shared machine's waits are not the item's
+rows = [("hover frame 97x25, item / Controls Button", "HoverFrame_Lustrel", "HoverFrame_Controls", 0.5),
+        ("hover frame 97x25, texture node / painted item", "HoverFrame_Lustrel", "HoverFrame_Painted", None),
+        ("first frame, 200 buttons, item / Controls", "FirstFrame200_Lustrel", "FirstFrame200_Controls", 1.2)]
+print("\nQt Quick, software renderer: median processor time per iteration")
+missed = 0
+for label, a, b, target in rows:
+    if a not in stats or b not in stats:
+        continue
+    ratio = stats[a] / stats[b]
+    verdict = ""
+    if target is not None:
+        verdict = f"<= {target:<4} {'met' if ratio <= target else 'MISSED'}"
+        missed += ratio > target
+    print(f"{label:48}{ratio:8.2f}  {verdict}")
 sys.exit(1 if missed else 0)
 PY
 exit $status
