@@ -35,10 +35,11 @@ Window {
         anchors.margins: 12
         spacing: 8
 
-        ExampleButton { text: "&Perspective"; effectStyle: LustrelButton.Perspective; focus: true }
-        ExampleButton { text: "&Reverse"; effectStyle: LustrelButton.Reverse }
-        ExampleButton { text: "&Zoom"; effectStyle: LustrelButton.Zoom; hoverStyle: LustrelButton.Stretch }
-        ExampleButton { text: "&Sine"; effectStyle: LustrelButton.Sine }
+        // The names go into the animations' trace lines (LUSTREL_TRACE=1).
+        ExampleButton { objectName: "Perspective"; text: "&Perspective"; effectStyle: LustrelButton.Perspective; focus: true }
+        ExampleButton { objectName: "Reverse"; text: "&Reverse"; effectStyle: LustrelButton.Reverse }
+        ExampleButton { objectName: "Zoom"; text: "&Zoom"; effectStyle: LustrelButton.Zoom; hoverStyle: LustrelButton.Stretch }
+        ExampleButton { objectName: "Sine"; text: "&Sine"; effectStyle: LustrelButton.Sine }
 
         RowLayout {
             spacing: 8
@@ -48,6 +49,7 @@ Window {
         }
 
         Text {
+            objectName: "counter"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             font.family: "DejaVu Sans"
