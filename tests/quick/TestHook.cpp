@@ -172,9 +172,7 @@ QColor TestHook::formColor() const
 
 QString TestHook::picturePath(const QString& name) const
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("lustrel-quick-tests"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name + QStringLiteral(".png"));
+    return m_pictures.filePath(name + QStringLiteral(".png"));
 }
 
 bool TestHook::grabDevicePixels(QQuickItem* item, const QString& path) const

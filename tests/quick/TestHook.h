@@ -10,6 +10,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <memory>
@@ -62,5 +63,6 @@ public:
 private:
     std::unique_ptr<lustrel::TManualClock> m_clock;
     std::string m_form;
+    QTemporaryDir m_pictures; // one per run: the runs at two ratios may go side by side
     QHash<QString, std::vector<render::Frame>> m_hoverFrames;
 };
