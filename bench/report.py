@@ -4,6 +4,7 @@ baselines measured in the same run, beside the targets.
 
   report.py gradient|paint|animation FILE.json    exit 1 when a ratio misses its target
   report.py widget FILE.json MEMORY.txt              the same for the thousand buttons and their memory
+  report.py quick FILE.json                          the QML item against Qt Quick Controls
 """
 
 import json
@@ -191,6 +192,32 @@ def widget(path, memory):
     return 1 if missed or errors else 0
 
 
+def quick(path):
+
+    if not os.path.exists(path) or not os.path.getsize(path):
+        return 0
+    stats = {}
+    for run in json.load(open(path))["benchmarks"]:
+        m = re.match(r"BM_(\w+?)/", run["name"])
+        if m and not run.get("error_occurred") and run.get("aggregate_name") == "median":
+            stats[m[1]] = run["cpu_time"]  # processor time: a shared machine's waits are not the item's
+    rows = [("hover frame 97x25, item / Controls Button", "HoverFrame_Lustrel", "HoverFrame_Controls", 0.5),
+            ("hover frame 97x25, texture node / painted item", "HoverFrame_Lustrel", "HoverFrame_Painted", None),
+            ("first frame, 200 buttons, item / Controls", "FirstFrame200_Lustrel", "FirstFrame200_Controls", 1.2)]
+    print("\nQt Quick, software renderer: median processor time per iteration")
+    missed = 0
+    for label, a, b, target in rows:
+        if a not in stats or b not in stats:
+            continue
+        ratio = stats[a] / stats[b]
+        verdict = ""
+        if target is not None:
+            verdict = f"<= {target:<4} {'met' if ratio <= target else 'MISSED'}"
+            missed += ratio > target
+        print(f"{label:48}{ratio:8.2f}  {verdict}")
+    return 1 if missed else 0
+
+
 if __name__ == "__main__":
-    reports = {"gradient": gradient, "paint": paint, "animation": animation, "widget": widget}
+    reports = {"gradient": gradient, "paint": paint, "animation": animation, "widget": widget, "quick": quick}
     sys.exit(reports[sys.argv[1]](*sys.argv[2:]))

@@ -32,6 +32,13 @@ for _ in 1 2 3; do
         echo "$kind $(QT_QPA_PLATFORM=offscreen "$tree/bench/widget_memory" "$kind")" >>"$tree/widget_memory.txt"
     done
 done
+# The QML item, where Qt Quick is installed.
+quick=false
+if cmake --build "$tree" --target help | grep -qw quick_bench; then
+    cmake --build "$tree" --target quick_bench -j 2 >/dev/null
+    run quick_bench "$@"
+    quick=true
+fi
 
 status=0
 python3 bench/report.py gradient "$tree/gradient_bench.json" || status=1
@@ -39,4 +46,5 @@ python3 bench/report.py gradient "$tree/gradient_bench.json" || status=1
 python3 bench/report.py paint "$tree/paint_bench.json" || status=1
 python3 bench/report.py animation "$tree/animation_bench.json" || status=1
 python3 bench/report.py widget "$tree/widget_bench.json" "$tree/widget_memory.txt" || status=1
+$quick && { python3 bench/report.py quick "$tree/quick_bench.json" || status=1; }
 exit $status

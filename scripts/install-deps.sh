@@ -19,17 +19,21 @@ if [ "${1:-}" = --installed ]; then
 fi
 
 build=(cmake make g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev)
+# The QML module and its example: Qt Quick, its layouts and windows.
+quick=(qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-layouts qml6-module-qtquick-window
+    qml6-module-qtqml-workerscript)
 # A private X server with a window manager and a compositor, input and screenshots, and a font for the captions.
 session=(xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core)
 
 case "${1:-test}" in
-demo) packages=("${build[@]}" "${session[@]}") ;;
-pictures) packages=("${build[@]}" fonts-dejavu-core) ;;
+demo) packages=("${build[@]}" "${quick[@]}" "${session[@]}") ;;
+pictures) packages=("${build[@]}" "${quick[@]}" fonts-dejavu-core) ;;
 bench) packages=("${build[@]}" libbenchmark-dev) ;;
 test)
     packages=(
-        "${build[@]}" "${session[@]}"
+        "${build[@]}" "${quick[@]}" "${session[@]}"
         libgtest-dev libbenchmark-dev
+        qml6-module-qttest qml6-module-qtquick-controls qml6-module-qtquick-templates
         clang libclang-rt-14-dev
         weston qt6-wayland python3-xlib
         dbus at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Makes the documentation's pictures with lustrel-render: the demo's window, each button's five looks, a hover fade
-# and the four click-shadow styles; and with the widget example, its window in a dark palette. A test runs this
-# same recipe into a scratch folder and compares the result with the committed pictures, so a picture changes
-# only here or when the painting does.
-#   scripts/make-pictures.sh [--tool PATH] [--example PATH] [OUT_DIR]
-# Without --tool and --example, lustrel-render and lustrel-button-example are built in build/ first. OUT_DIR
-# defaults to docs/images.
+# and the four click-shadow styles; with the widget example, its window in a dark palette; and with the QML
+# example, its window. A test runs this same recipe into a scratch folder and compares the result with the
+# committed pictures, so a picture changes only here or when the painting does.
+#   scripts/make-pictures.sh [--tool PATH] [--example PATH] [--quick-example PATH] [OUT_DIR]
+# Without --tool and --example, lustrel-render, lustrel-button-example and the QML example (where Qt Quick is
+# installed) are built in build/ first. OUT_DIR defaults to docs/images.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 tool=""
 example=""
+quick_example=""
 out=""
-usage="usage: $0 [--tool PATH/lustrel-render] [--example PATH/lustrel-button-example] [OUT_DIR]"
+usage="usage: $0 [--tool PATH/lustrel-render] [--example PATH/lustrel-button-example] [--quick-example PATH] [OUT_DIR]"
 while [ $# -gt 0 ]; do
     case $1 in
     --tool) tool=${2:?--tool needs a path}; shift 2 ;;
     --example) example=${2:?--example needs a path}; shift 2 ;;
+    --quick-example) quick_example=${2:?--quick-example needs a path}; shift 2 ;;
     -*) echo "$usage" >&2; exit 2 ;;
     *) [ -z "$out" ] || { echo "$usage" >&2; exit 2; }; out=$1; shift ;;
     esac
@@ -25,12 +27,14 @@ out=${out:-$root/docs/images}
 
 if [ -z "$tool" ] || [ -z "$example" ]; then
     "$root/scripts/install-deps.sh" pictures
-    "$root/scripts/build-programs.sh" lustrel-render lustrel-button-example
+    "$root/scripts/build-programs.sh" lustrel-render lustrel-button-example lustrel-quick-example
     tool=${tool:-$root/build/tools/lustrel-render}
     example=${example:-$root/build/examples/lustrel-button-example}
+    quick_example=${quick_example:-$root/build/examples/quick/lustrel-quick-example}
 fi
 [ -x "$tool" ] || { echo "no lustrel-render at $tool" >&2; exit 1; }
 [ -x "$example" ] || { echo "no lustrel-button-example at $example" >&2; exit 1; }
+[ -z "$quick_example" ] || [ -x "$quick_example" ] || { echo "no QML example at $quick_example" >&2; exit 1; }
 
 # The same pixels on every machine: one font (DejaVu Sans for every family a form names, and for the labels)
 # with fixed rendering settings, whatever fonts and settings the machine has; no desktop theme, no scaling.
@@ -80,4 +84,8 @@ render shadow-Lustrel3 --button Lustrel3 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel5 --button Lustrel5 --shadow-frames --ticks 1,5,10,15,19
 # The widget example: buttons, a checkable group and a dialog's button, following a dark palette.
 QT_QPA_PLATFORM=offscreen "$example" --dark --screenshot "$out/example-dark.png"
+# The QML example's first frame, on Qt Quick's software renderer.
+if [ -n "$quick_example" ]; then
+    QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "$quick_example" --grab "$out/quick-example.png"
+fi
 echo "pictures in $out"

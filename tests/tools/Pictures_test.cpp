@@ -18,15 +18,24 @@ TEST(Pictures, CommittedOnesAreWhatTheScriptMakesNow)
     ASSERT_TRUE(dir.isValid());
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start("bash", {kSource + "/scripts/make-pictures.sh", "--tool", LUSTREL_RENDER, "--example",
-                          LUSTREL_EXAMPLE, dir.path()});
+    QStringList arguments{kSource + "/scripts/make-pictures.sh", "--tool", LUSTREL_RENDER, "--example",
+                          LUSTREL_EXAMPLE};
+#ifdef LUSTREL_QUICK_EXAMPLE
+    arguments << "--quick-example" << LUSTREL_QUICK_EXAMPLE;
+#endif
+    arguments << dir.path();
+    script.start("bash", arguments);
     ASSERT_TRUE(script.waitForFinished(120000));
     ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
 
     const QDir committed(kSource + "/docs/images");
     const QStringList made = QDir(dir.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(made.isEmpty());
-    EXPECT_EQ(committed.entryList({"*.png"}, QDir::Files, QDir::Name), made)
+    QStringList expected = committed.entryList({"*.png"}, QDir::Files, QDir::Name);
+#ifndef LUSTREL_QUICK_EXAMPLE
+    expected.removeAll("quick-example.png"); // a build without Qt Quick makes no picture of its example
+#endif
+    EXPECT_EQ(expected, made)
         << "docs/images holds other pictures than scripts/make-pictures.sh makes";
     for (const QString& name : made) {
         const QImage now = QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32);

@@ -1,0 +1,257 @@
+// The QML item beside Qt Quick Controls' Button, on Qt Quick's software renderer, measured the same way in the
+// same run:
+// - one hover-fade frame of a 97×25 button in a window of its size: the tick, the paint and what reaches the
+//   scene graph, up to the rendered window (grabWindow renders it into an image); the baseline is a Controls
+//   Button whose background is a Rectangle with a three-stop Gradient and a ColorAnimation on hover, one frame of
+//   its animation per iteration; and the same item drawn through a QQuickPaintedItem instead of its texture node,
+//   the other way a Qt Quick item can show the core's paint;
+// - the first frame of a window of 200 buttons, from creating the window to its first rendered frame.
+
+#include "QuickButton.h"
+
+#include <lustrel/ButtonCore.h>
+#include <lustrel/windows/TimerDriver.h>
+
+#include <QAbstractAnimation>
+#include <QAnimationDriver>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickPaintedItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(LustrelPlugin)
+
+using namespace lustrel;
+
+namespace {
+
+constexpr char kNormalGradient[] = "V•3•0•16577000•500•16048594•1000•16643051•";
+constexpr char kHoverGradient[] = "V•3•0•15072255•500•3392244•1000•12053500•";
+
+// Qt Quick's animations on a clock that moves only when told.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    void Step(qint64 milliseconds)
+    {
+        m_time += milliseconds;
+        advance();
+    }
+    qint64 elapsed() const override { return m_time; }
+
+private:
+    qint64 m_time = 0;
+};
+
+// The same core shown through QQuickPaintedItem: the core paints into the scratch surface and QPainter draws that
+// into the item's own image, which the scene graph then takes.
+class PaintedButton : public QQuickPaintedItem, private TButtonHost {
+public:
+    PaintedButton()
+    {
+        setAcceptHoverEvents(true);
+        m_core.Gradient(bsNormal)->SetStoredString(kNormalGradient);
+        m_core.Gradient(bsHover)->SetStoredString(kHoverGradient);
+        m_core.SetCaption("Perspective");
+    }
+    void paint(QPainter* painter) override
+    {
+        static TBitmap scratch;
+        scratch.SetSize(ButtonWidth(), ButtonHeight());
+        m_core.PaintShown(scratch.Canvas());
+        const TSurface& surface = scratch.Surface();
+        const QImage view(reinterpret_cast<const uchar*>(surface.Row(0)), surface.Width(), surface.Height(),
+                          surface.Width() * 4, QImage::Format_RGB32);
+        painter->drawImage(QPointF(0, 0), view);
+    }
+    bool Fading() const { return m_core.Fading(); }
+
+protected:
+    void hoverEnterEvent(QHoverEvent*) override { m_core.SetState(bsHover); }
+    void hoverLeaveEvent(QHoverEvent*) override { m_core.SetState(bsNormal); }
+
+private:
+    int ButtonWidth() const override { return int(width()); }
+    int ButtonHeight() const override { return int(height()); }
+    bool ButtonFocused() const override { return false; }
+    void RepaintButton() override { update(); }
+    void ShownChanged() override { update(); }
+    void ShadowShow() override {}
+    void ShadowFrame(const TRect&, HDC, uint8_t) override {}
+    void ShadowHide() override {}
+
+    TButtonCore m_core{*this};
+};
+
+QQmlEngine& Engine()
+{
+    static QQmlEngine engine;
+    return engine;
+}
+
+std::unique_ptr<QQuickWindow> MakeWindow(const QByteArray& qml)
+{
+    QQmlComponent component(&Engine());
+    component.setData(qml, QUrl(QStringLiteral("bench.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    if (!window) qFatal("%s", qPrintable(component.errorString()));
+    object.release();
+    return std::unique_ptr<QQuickWindow>(window);
+}
+
+void MovePointer(QQuickWindow& window, QPointF to)
+{
+    QMouseEvent move(QEvent::MouseMove, to, window.mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+}
+
+const QByteArray kLustrelWindow = R"(
+import QtQuick
+import Lustrel
+Window {
+    width: 97; height: 25; visible: true
+    LustrelButton { width: 97; height: 25; text: "Perspective"
+                    normalGradient: "V•3•0•16577000•500•16048594•1000•16643051•"
+                    hoverGradient: "V•3•0•15072255•500•3392244•1000•12053500•" }
+})";
+
+const QByteArray kPaintedWindow = R"(
+import QtQuick
+import LustrelBench
+Window { width: 97; height: 25; visible: true; PaintedLustrelButton { width: 97; height: 25 } }
+)";
+
+const QByteArray kControlsWindow = R"(
+import QtQuick
+import QtQuick.Controls.Basic
+Window {
+    width: 97; height: 25; visible: true
+    Button {
+        id: control; width: 97; height: 25; text: "Perspective"; hoverEnabled: true
+        background: Rectangle {
+            gradient: Gradient {
+                GradientStop { position: 0; color: control.hovered ? "#fffbe5" : "#e8f4fc"
+                               Behavior on color { ColorAnimation { duration: 190 } } }
+                GradientStop { position: 0.5; color: control.hovered ? "#f4c233" : "#d2e1f4"
+                               Behavior on color { ColorAnimation { duration: 190 } } }
+                GradientStop { position: 1; color: control.hovered ? "#fcebb7" : "#ebf4fd"
+                               Behavior on color { ColorAnimation { duration: 190 } } }
+            }
+            border.color: "#7792b9"
+        }
+    }
+})";
+
+// A frame of a running fade per iteration; between fades (out of the timing) the pointer leaves and enters again.
+template <typename IsFading>
+void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading)
+{
+    TManualClock clock;
+    ManualAnimationDriver animations;
+    animations.install();
+    const auto window = MakeWindow(qml);
+    QQuickItem* button = window->contentItem()->childItems().constFirst();
+    window->grabWindow();
+    int frame = 0;
+    for (auto _ : state) {
+        if (!fading(button, frame)) {
+            state.PauseTiming();
+            MovePointer(*window, QPointF(200, 200));
+            clock.Advance(500);
+            animations.Step(500);
+            window->grabWindow();
+            MovePointer(*window, QPointF(40, 12));
+            frame = 0;
+            state.ResumeTiming();
+        }
+        clock.Advance(10);
+        animations.Step(10);
+        benchmark::DoNotOptimize(window->grabWindow());
+        ++frame;
+    }
+    animations.uninstall();
+}
+
+void BM_HoverFrame_Lustrel(benchmark::State& state)
+{
+    HoverFrames(state, kLustrelWindow,
+                [](QQuickItem* item, int) { return static_cast<quick::QuickButton*>(item)->core().Fading(); });
+}
+
+void BM_HoverFrame_Painted(benchmark::State& state)
+{
+    HoverFrames(state, kPaintedWindow, [](QQuickItem* item, int) { return static_cast<PaintedButton*>(item)->Fading(); });
+}
+
+void BM_HoverFrame_Controls(benchmark::State& state)
+{
+    // Each animation runs 190 ms: 19 frames of 10 ms.
+    HoverFrames(state, kControlsWindow, [&state](QQuickItem* item, int frame) {
+        if (frame == 1 && !item->property("hovered").toBool()) {
+            state.SkipWithError("the Controls button is not hovered");
+        }
+        return frame > 0 && frame < 19;
+    });
+}
+
+// What every frame above costs without a button: the window's render into an image.
+void BM_HoverFrame_EmptyWindow(benchmark::State& state)
+{
+    const auto window = MakeWindow("import QtQuick\nWindow { width: 97; height: 25; visible: true; Item {} }");
+    for (auto _ : state) benchmark::DoNotOptimize(window->grabWindow());
+}
+
+QByteArray ManyButtons(const char* import, const char* type)
+{
+    return QByteArray("import QtQuick\nimport ") + import +
+           "\nWindow { width: 1000; height: 700; visible: true\n"
+           "  Flow { anchors.fill: parent; spacing: 2\n"
+           "    Repeater { model: 200; " + type + " { text: \"Button \" + index } } } }";
+}
+
+void FirstFrame(benchmark::State& state, const QByteArray& qml)
+{
+    for (auto _ : state) {
+        auto window = MakeWindow(qml);
+        benchmark::DoNotOptimize(window->grabWindow());
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+void BM_FirstFrame200_Lustrel(benchmark::State& state) { FirstFrame(state, ManyButtons("Lustrel", "LustrelButton")); }
+void BM_FirstFrame200_Controls(benchmark::State& state)
+{
+    FirstFrame(state, ManyButtons("QtQuick.Controls.Basic", "Button"));
+}
+
+} // namespace
+
+BENCHMARK(BM_HoverFrame_Lustrel)->MinTime(0.5);
+BENCHMARK(BM_HoverFrame_Painted)->MinTime(0.5);
+BENCHMARK(BM_HoverFrame_Controls)->MinTime(0.5);
+BENCHMARK(BM_HoverFrame_EmptyWindow)->MinTime(0.5);
+BENCHMARK(BM_FirstFrame200_Lustrel)->MinTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame200_Controls)->MinTime(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QUICK_BACKEND", "software");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qmlRegisterType<PaintedButton>("LustrelBench", 1, 0, "PaintedLustrelButton");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

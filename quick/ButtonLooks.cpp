@@ -1,0 +1,149 @@
+#include "ButtonLooks.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFontInfo>
+#include <QVariantMap>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace lustrel::quick {
+
+namespace {
+
+constexpr int kMaxIconSide = 256;
+const std::string kBullet = "\xE2\x80\xA2";
+
+// A gradient's stored text: top to bottom, from `top` to `bottom`.
+QString VerticalGradient(const QColor& top, const QColor& bottom)
+{
+    return QStringLiteral("V\u20222\u20220\u2022%1\u20221000\u2022%2\u2022").arg(ToTColor(top)).arg(ToTColor(bottom));
+}
+
+} // namespace
+
+TColor ToTColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return RGB(rgb.red(), rgb.green(), rgb.blue());
+}
+
+QColor ToQColor(TColor color)
+{
+    const auto rgb = static_cast<uint32_t>(ColorToRGB(color));
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QString GradientError(const QString& text)
+{
+    TCoolGradient probe;
+    try {
+        probe.SetStoredString(text.toStdString());
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+QVariantList StopsOf(const TCoolGradient& gradient)
+{
+    const size_t count = std::min({static_cast<size_t>(std::max(gradient.Count(), 0)), gradient.Positions().size(),
+                                   gradient.Colors().size()});
+    QVariantList stops;
+    for (size_t i = 0; i < count; ++i)
+        stops.append(QVariantMap{{QStringLiteral("position"), gradient.Positions()[i] / 1000.0},
+                                 {QStringLiteral("color"), ToQColor(gradient.Colors()[i])}});
+    return stops;
+}
+
+std::optional<QString> StoredTextOf(const QVariantList& stops, bool horizontal, QString* error)
+{
+    std::string text = (horizontal ? "H" : "V") + kBullet + std::to_string(stops.size()) + kBullet;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        const QVariantMap stop = stops[i].toMap();
+        bool numeric = false;
+        const double position = stop.value(QStringLiteral("position")).toDouble(&numeric);
+        const QVariant colorValue = stop.value(QStringLiteral("color"));
+        const QColor color = colorValue.metaType() == QMetaType::fromType<QColor>()
+                                 ? colorValue.value<QColor>()
+                                 : QColor::fromString(colorValue.toString());
+        if (!numeric || !(position >= 0 && position <= 1)) {
+            *error = QStringLiteral("stop %1: the position must be a number from 0 to 1").arg(i);
+            return std::nullopt;
+        }
+        if (!color.isValid()) {
+            *error = QStringLiteral("stop %1: the colour is missing or not a colour").arg(i);
+            return std::nullopt;
+        }
+        text += std::to_string(std::lround(position * 1000)) + kBullet + std::to_string(ToTColor(color)) + kBullet;
+    }
+    return QString::fromStdString(text);
+}
+
+void SetTFont(TFont& out, const QFont& font, const QColor& color)
+{
+    out.SetName(font.family().toStdString());
+    out.SetHeight(-(font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize()));
+    out.SetStyle(TFontStyles((font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) |
+                             (font.underline() ? fsUnderline : 0) | (font.strikeOut() ? fsStrikeOut : 0)));
+    out.SetColor(ToTColor(color));
+}
+
+bool ToPicture(const QImage& image, TPicture& picture, QString* error)
+{
+    if (image.isNull()) {
+        picture.SetGraphic(nullptr);
+        return true;
+    }
+    if (image.width() > kMaxIconSide || image.height() > kMaxIconSide) {
+        *error = QStringLiteral("the icon is %1 × %2, larger than %3 × %3")
+                     .arg(image.width()).arg(image.height()).arg(kMaxIconSide);
+        return false;
+    }
+    // The core's icons come from ICO data, which Qt writes.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "ICO")) {
+        *error = QStringLiteral("the icon could not be converted");
+        return false;
+    }
+    auto icon = std::make_unique<TIcon>();
+    try {
+        icon->LoadFromData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    } catch (const EInvalidGraphic& fault) {
+        *error = QString::fromUtf8(fault.what());
+        return false;
+    }
+    picture.SetGraphic(std::move(icon));
+    return true;
+}
+
+QImage FromPicture(const TPicture& picture)
+{
+    const auto* icon = dynamic_cast<const TIcon*>(picture.Graphic());
+    if (!icon || icon->Empty()) return {};
+    const QImage image(reinterpret_cast<const uchar*>(icon->Pixels().data()), icon->Width(), icon->Height(),
+                       icon->Width() * 4, QImage::Format_ARGB32_Premultiplied);
+    return image.copy();
+}
+
+PaletteLooks LooksFromPalette(const QPalette& p)
+{
+    const QColor face = p.color(QPalette::Active, QPalette::Button);
+    const QColor disabledFace = p.color(QPalette::Disabled, QPalette::Button);
+    PaletteLooks looks;
+    looks.Gradients = {VerticalGradient(face.lighter(110), face.darker(104)), VerticalGradient(face.lighter(120), face),
+                       VerticalGradient(face.darker(115), face.darker(105)), VerticalGradient(disabledFace, disabledFace),
+                       VerticalGradient(face.lighter(110), face.darker(104))};
+    looks.Frames = {p.color(QPalette::Active, QPalette::Dark), p.color(QPalette::Active, QPalette::Dark),
+                    p.color(QPalette::Active, QPalette::Shadow), p.color(QPalette::Disabled, QPalette::Mid),
+                    p.color(QPalette::Active, QPalette::Highlight)};
+    looks.Text = p.color(QPalette::Active, QPalette::ButtonText);
+    looks.DisabledText = p.color(QPalette::Disabled, QPalette::ButtonText);
+    return looks;
+}
+
+} // namespace lustrel::quick

@@ -1,0 +1,725 @@
+#include "QuickButton.h"
+
+#include "ButtonLooks.h"
+#include "SceneShadow.h"
+
+#include <lustrel/windows/HelperWindows.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QQmlContext>
+#include <QQmlFile>
+#include <QQmlInfo>
+#include <QQmlProperty>
+#include <QQuickWindow>
+#include <QSGImageNode>
+
+#include <cmath>
+#include <cstring>
+
+namespace lustrel::quick {
+
+namespace {
+
+// Room around the caption and icon in the implicit size, as the widget has.
+constexpr int kMarginX = 10, kMarginY = 5;
+
+size_t GradientBit(EButtonState state) { return size_t(state); }
+size_t FrameBit(EButtonState state) { return size_t(kButtonStateCount) + size_t(state); }
+
+const char* StateName(EButtonState state)
+{
+    switch (state) {
+    case bsNormal: return "normal";
+    case bsHover: return "hover";
+    case bsDown: return "down";
+    case bsDisabled: return "disabled";
+    case bsFocused: return "focused";
+    }
+    return "?";
+}
+
+bool IsClickKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// "&x" underlines x and "&&" shows one "&"; a marker at the very end shows nothing.
+QString WithoutMnemonics(const QString& caption)
+{
+    QString name;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size()) break;
+        name += caption[i];
+    }
+    return name;
+}
+
+// Every face paints through one surface: a picture of the button lives only until it is in the scene graph.
+TBitmap& ScratchBitmap()
+{
+    static TBitmap scratch;
+    return scratch;
+}
+
+QImage ToImage(const TSurface& surface, QImage::Format format)
+{
+    QImage image(surface.Width(), surface.Height(), format);
+    for (int y = 0; y < surface.Height(); ++y)
+        std::memcpy(image.scanLine(y), surface.Row(y), size_t(surface.Width()) * sizeof(uint32_t));
+    image.setDevicePixelRatio(surface.Ratio());
+    return image;
+}
+
+} // namespace
+
+QuickButton::QuickButton(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    setAcceptHoverEvents(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setActiveFocusOnTab(true);
+    applyPalette();
+    applyFont();
+    updateImplicitSize();
+}
+
+QuickButton::~QuickButton()
+{
+    *m_alive = false;
+    if (m_core.Fading()) m_core.StopHover();
+    if (m_core.Shadowing()) m_core.StopShadow(false);
+    delete m_sceneShadow.data();
+}
+
+// Qt Quick's side -----------------------------------------------------------------------------------------------
+
+void QuickButton::componentComplete()
+{
+    QQuickItem::componentComplete();
+    connectAccessibility();
+}
+
+// The item speaks to assistive technology through Qt Quick's own attached Accessible object, found by name in
+// the creating document's imports as a binding "Accessible.role: Accessible.Button" would be.
+void QuickButton::connectAccessibility()
+{
+    QQmlProperty role(this, QStringLiteral("Accessible.role"), qmlContext(this));
+    if (!role.isValid()) return;
+    role.write(QVariant::fromValue(int(QAccessible::Button)));
+    m_accessible = role.object();
+    const QMetaObject* attached = m_accessible->metaObject();
+    const int signal = attached->indexOfSignal("pressAction()");
+    const int slot = metaObject()->indexOfMethod("click()");
+    if (signal >= 0 && slot >= 0) connect(m_accessible, attached->method(signal), this, metaObject()->method(slot));
+    updateAccessibleName();
+    QQmlProperty(m_accessible, QStringLiteral("checkable")).write(m_checkable);
+    QQmlProperty(m_accessible, QStringLiteral("checked")).write(m_checked);
+}
+
+void QuickButton::updateAccessibleName()
+{
+    if (m_accessible) QQmlProperty(m_accessible, QStringLiteral("name")).write(WithoutMnemonics(text()));
+}
+
+void QuickButton::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    switch (change) {
+    case ItemEnabledHasChanged:
+        if (!isEnabled()) {
+            const std::shared_ptr<bool> alive = m_alive;
+            if (m_down && !finishPress(false)) return;
+            if (m_hovered) {
+                m_hovered = false;
+                emit hoveredChanged();
+                if (!*alive) return;
+            }
+        }
+        applyFont();
+        updateState();
+        break;
+    case ItemVisibleHasChanged:
+        if (!isVisible()) setHovered(false);
+        break;
+    case ItemSceneChange:
+        // Without a window nothing shows an animation: each ends at once, the shadow's end reported.
+        if (!value.window) {
+            delete m_sceneShadow.data();
+            if (!m_core.EndAnimations()) return;
+        }
+        schedulePaint();
+        break;
+    case ItemDevicePixelRatioHasChanged: schedulePaint(); break;
+    default: break;
+    }
+}
+
+void QuickButton::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) schedulePaint();
+}
+
+bool QuickButton::contains(const QPointF& point) const
+{
+    if (!QQuickItem::contains(point)) return false;
+    if (!m_core.Round()) return true;
+    // The rounded shape leaves out the four corner pixels.
+    const int x = int(std::floor(point.x())), y = int(std::floor(point.y()));
+    const int right = ButtonWidth() - 1, bottom = ButtonHeight() - 1;
+    return !((x == 0 || x == right) && (y == 0 || y == bottom));
+}
+
+// Painting --------------------------------------------------------------------------------------------------------
+
+int QuickButton::ButtonWidth() const { return std::max(0, int(std::lround(width()))); }
+int QuickButton::ButtonHeight() const { return std::max(0, int(std::lround(height()))); }
+
+double QuickButton::DevicePixelRatio() const
+{
+    return window() ? window()->effectiveDevicePixelRatio() : qGuiApp->devicePixelRatio();
+}
+
+void QuickButton::schedulePaint()
+{
+    m_needsPaint = true;
+    polish();
+    update();
+}
+
+// The core paints on the GUI thread (its text cache is not shared between threads); the scene graph then
+// takes the picture as one texture of device pixels.
+void QuickButton::updatePolish()
+{
+    if (!m_needsPaint) return;
+    m_needsPaint = false;
+    m_pictureChanged = true;
+    const int width = ButtonWidth(), height = ButtonHeight();
+    if (width == 0 || height == 0) {
+        m_picture = QImage();
+        update();
+        return;
+    }
+    TBitmap& scratch = ScratchBitmap();
+    scratch.SetDevicePixelRatio(DevicePixelRatio());
+    scratch.SetSize(width, height);
+    m_core.PaintShown(scratch.Canvas());
+    const TSurface& surface = scratch.Surface();
+    if (!m_core.Round()) {
+        m_picture = ToImage(surface, QImage::Format_RGB32);
+    } else {
+        // The shape's four corner pixels show what lies beneath, as the control's window region does; a
+        // device pixel belongs to the logical pixel it lies in.
+        m_picture = ToImage(surface, QImage::Format_ARGB32_Premultiplied);
+        const double ratio = surface.Ratio();
+        for (int y = 0; y < m_picture.height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(m_picture.scanLine(y));
+            const int logicalY = int(y / ratio);
+            const bool edgeRow = logicalY == 0 || logicalY == height - 1;
+            for (int x = 0; x < m_picture.width(); ++x) {
+                const int logicalX = int(x / ratio);
+                row[x] = edgeRow && (logicalX == 0 || logicalX == width - 1) ? 0 : row[x] | 0xFF000000u;
+            }
+        }
+    }
+    update();
+}
+
+QSGNode* QuickButton::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (m_picture.isNull()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Nearest);
+        m_pictureChanged = true;
+    }
+    if (m_pictureChanged) {
+        const auto options = m_picture.hasAlphaChannel() ? QQuickWindow::CreateTextureOptions()
+                                                         : QQuickWindow::TextureIsOpaque;
+        node->setTexture(window()->createTextureFromImage(m_picture, options));
+        m_pictureChanged = false;
+    }
+    node->setRect(QRectF(QPointF(0, 0), m_picture.deviceIndependentSize()));
+    return node;
+}
+
+void QuickButton::updateImplicitSize()
+{
+    TCanvas canvas;
+    canvas.SetFont(m_core.Font());
+    const AnsiString& caption = m_core.Caption();
+    TRect text = Rect(0, 0, 0, 0);
+    DrawTextA(canvas.Handle(), caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_CALCRECT);
+    const TGraphic* icon = m_core.Icon()->Graphic();
+    const bool hasIcon = icon && !icon->Empty();
+    // The core draws the icon 4 pixels in and centres the caption in what is left.
+    const int iconWidth = hasIcon ? icon->Width() + 4 : 0, iconHeight = hasIcon ? icon->Height() : 0;
+    setImplicitSize(iconWidth + text.Width() + 2 * kMarginX, std::max(text.Height(), iconHeight) + 2 * kMarginY);
+}
+
+// State and input ----------------------------------------------------------------------------------------------
+
+void QuickButton::updateState()
+{
+    m_core.SetState(TButtonCore::StateFor(isEnabled(), m_down, m_checked, m_hovered, hasActiveFocus()));
+}
+
+void QuickButton::setDown(bool down)
+{
+    if (m_down == down) return;
+    m_down = down;
+    updateState();
+    emit downChanged();
+}
+
+void QuickButton::setHovered(bool hovered)
+{
+    if (m_hovered == hovered) return;
+    m_hovered = hovered;
+    updateState();
+    emit hoveredChanged();
+}
+
+bool QuickButton::finishPress(bool click)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    m_keyDown = false;
+    setDown(false);
+    emit released();
+    if (!*alive || !click) return *alive;
+    if (m_checkable) {
+        m_checked = !m_checked;
+        updateState();
+        if (m_accessible) QQmlProperty(m_accessible, QStringLiteral("checked")).write(m_checked);
+        emit checkedChanged();
+        if (!*alive) return false;
+        emit toggled();
+        if (!*alive) return false;
+    }
+    emit clicked();
+    return *alive && m_core.Click();
+}
+
+void QuickButton::click()
+{
+    if (!isEnabled() || m_down) return;
+    const std::shared_ptr<bool> alive = m_alive;
+    // Focused first, as a click by mouse is: a key click leaves the focused look behind.
+    if (!hasActiveFocus() && activeFocusOnTab()) {
+        forceActiveFocus(Qt::OtherFocusReason);
+        if (!*alive) return;
+    }
+    m_keyDown = true;
+    setDown(true);
+    emit pressed();
+    if (*alive) finishPress(true);
+}
+
+void QuickButton::hoverEnterEvent(QHoverEvent* event)
+{
+    setHovered(contains(event->position()));
+}
+
+void QuickButton::hoverLeaveEvent(QHoverEvent*)
+{
+    setHovered(false);
+}
+
+void QuickButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_keyDown) {
+        event->ignore();
+        return;
+    }
+    const std::shared_ptr<bool> alive = m_alive;
+    if (activeFocusOnTab() && !hasActiveFocus()) {
+        forceActiveFocus(Qt::MouseFocusReason);
+        if (!*alive) return;
+    }
+    setDown(true);
+    emit pressed();
+}
+
+// Dragged off the button it comes up, and back on it goes down again, as Qt's buttons do.
+void QuickButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_keyDown) return;
+    // Hovering is the window's to report: it tells the item of every pointer that enters and leaves it.
+    const bool inside = contains(event->position());
+    if (inside == m_down) return;
+    setDown(inside);
+    if (inside) emit pressed();
+    else emit released();
+}
+
+void QuickButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_keyDown) {
+        event->ignore();
+        return;
+    }
+    if (m_down) finishPress(contains(event->position()));
+}
+
+void QuickButton::mouseUngrabEvent()
+{
+    if (m_down && !m_keyDown) finishPress(false);
+}
+
+void QuickButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsClickKey(event->key()) || event->modifiers() & ~Qt::KeypadModifier) {
+        event->ignore();
+        return;
+    }
+    if (event->isAutoRepeat() || m_down) return;
+    m_keyDown = true;
+    setDown(true);
+    emit pressed();
+}
+
+void QuickButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!IsClickKey(event->key())) {
+        event->ignore();
+        return;
+    }
+    if (event->isAutoRepeat() || !m_keyDown) return;
+    finishPress(true);
+}
+
+void QuickButton::focusInEvent(QFocusEvent* event)
+{
+    QQuickItem::focusInEvent(event);
+    updateState();
+}
+
+void QuickButton::focusOutEvent(QFocusEvent* event)
+{
+    QQuickItem::focusOutEvent(event);
+    if (m_keyDown && !finishPress(false)) return;
+    updateState();
+}
+
+// The shadow -------------------------------------------------------------------------------------------------------
+
+// A helper window needs QApplication and a session that shows top-level ones; the in-window overlay of other
+// sessions draws only into widget windows, so a Qt Quick window gets the shadow in its scene instead.
+void QuickButton::ShadowShow()
+{
+    const bool helperWindow = qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+                              HelperWindowHost() == THelperWindowHost::TopLevel;
+    if (helperWindow) {
+        static const bool registered = (RegisterShadowClass(), true); // later registrations fail harmlessly
+        (void)registered;
+        m_shadowWindow.Show();
+    }
+    else if (window() && !m_sceneShadow) m_sceneShadow = new SceneShadow(window()->contentItem());
+}
+
+void QuickButton::ShadowFrame(const TRect& area, HDC source, uint8_t opacity)
+{
+    if (m_shadowWindow.Handle()) {
+        const QPointF origin = mapToGlobal(QPointF(0, 0));
+        m_shadowWindow.Update(Point(int(std::lround(origin.x())), int(std::lround(origin.y()))), area, source,
+                              opacity);
+    } else if (m_sceneShadow && source && source->Surface) {
+        const QRectF local(area.Left, area.Top, area.Width(), area.Height());
+        m_sceneShadow->ShowFrame(ToImage(*source->Surface, QImage::Format_RGB32),
+                                 mapRectToItem(m_sceneShadow->parentItem(), local), opacity / 255.0);
+    }
+}
+
+void QuickButton::ShadowHide()
+{
+    m_shadowWindow.Hide();
+    delete m_sceneShadow.data();
+}
+
+void QuickButton::ShadowFinished()
+{
+    emit shadowFinished();
+}
+
+bool QuickButton::sceneShadowShown() const
+{
+    return m_sceneShadow && m_sceneShadow->isVisible() && m_sceneShadow->width() > 0;
+}
+
+// Properties ------------------------------------------------------------------------------------------------------
+
+QString QuickButton::text() const
+{
+    return QString::fromStdString(m_core.Caption());
+}
+
+void QuickButton::setText(const QString& text)
+{
+    const std::string caption = text.toStdString();
+    if (caption == m_core.Caption()) return;
+    m_core.SetCaption(caption);
+    updateImplicitSize();
+    updateAccessibleName();
+    schedulePaint();
+    emit textChanged();
+}
+
+void QuickButton::setFont(const QFont& font)
+{
+    if (font == m_font) return;
+    m_font = font;
+    applyFont();
+    emit fontChanged();
+}
+
+QColor QuickButton::textColor() const
+{
+    return m_textColor;
+}
+
+void QuickButton::setTextColor(const QColor& color)
+{
+    m_userTextColor = true;
+    if (color == m_textColor) return;
+    m_textColor = color;
+    applyFont();
+    emit textColorChanged();
+}
+
+void QuickButton::applyFont()
+{
+    const PaletteLooks palette = LooksFromPalette(QGuiApplication::palette());
+    const QColor color = m_userTextColor ? m_textColor : isEnabled() ? palette.Text : palette.DisabledText;
+    TFont font;
+    SetTFont(font, m_font, color);
+    m_core.Font()->Assign(&font);
+    updateImplicitSize();
+    schedulePaint();
+}
+
+void QuickButton::applyPalette()
+{
+    const PaletteLooks looks = LooksFromPalette(QGuiApplication::palette());
+    if (!m_userTextColor) m_textColor = looks.Text;
+    for (int i = 0; i < kButtonStateCount; ++i) {
+        const auto state = EButtonState(i);
+        if (!m_userLooks[GradientBit(state)]) setGradient(state, looks.Gradients[size_t(i)]);
+        if (!m_userLooks[FrameBit(state)]) m_core.SetFrameColor(state, ToTColor(looks.Frames[size_t(i)]));
+    }
+}
+
+void QuickButton::setIconSource(const QUrl& source)
+{
+    if (source.isEmpty()) {
+        m_iconSource = source;
+        setIcon(QImage());
+        return;
+    }
+    const QQmlContext* context = qmlContext(this);
+    const QUrl resolved = context ? context->resolvedUrl(source) : source;
+    const QString path = QQmlFile::urlToLocalFileOrQrc(resolved);
+    if (path.isEmpty()) {
+        qmlWarning(this) << "iconSource: " << source.toString() << " is not a local file or a resource";
+        return;
+    }
+    const QImage image(path);
+    if (image.isNull()) {
+        qmlWarning(this) << "iconSource: " << source.toString() << " cannot be read as an image";
+        return;
+    }
+    m_iconSource = source;
+    setIcon(image);
+}
+
+QImage QuickButton::icon() const
+{
+    return FromPicture(*m_core.Icon());
+}
+
+void QuickButton::setIcon(const QImage& image)
+{
+    QString error;
+    if (!ToPicture(image, *m_core.Icon(), &error)) {
+        qmlWarning(this) << "icon: " << error;
+        return;
+    }
+    updateImplicitSize();
+    schedulePaint();
+    emit iconChanged();
+}
+
+QuickButton::HoverStyle QuickButton::hoverStyle() const
+{
+    return HoverStyle(m_core.HoverStyle());
+}
+
+void QuickButton::setHoverStyle(HoverStyle style)
+{
+    if (style == hoverStyle()) return;
+    m_core.SetHoverStyle(EHoverStyle(style));
+    emit hoverStyleChanged();
+}
+
+QuickButton::EffectStyle QuickButton::effectStyle() const
+{
+    return EffectStyle(m_core.EffectStyle());
+}
+
+void QuickButton::setEffectStyle(EffectStyle style)
+{
+    if (style == effectStyle()) return;
+    m_core.SetEffectStyle(EEffectStyle(style));
+    emit effectStyleChanged();
+}
+
+QString QuickButton::gradient(EButtonState state) const
+{
+    return QString::fromStdString(m_core.Gradient(state)->StoredString());
+}
+
+QVariantList QuickButton::stops(EButtonState state) const
+{
+    return StopsOf(*m_core.Gradient(state));
+}
+
+// The text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
+bool QuickButton::setGradient(EButtonState state, const QString& text)
+{
+    if (!GradientError(text).isEmpty()) return false;
+    const std::string stored = text.toStdString();
+    if (stored == m_core.Gradient(state)->StoredString()) return true;
+    m_core.Gradient(state)->SetStoredString(stored);
+    schedulePaint();
+    emitGradientChanged(state);
+    return true;
+}
+
+void QuickButton::setUserGradient(EButtonState state, const QString& text)
+{
+    if (const QString error = GradientError(text); !error.isEmpty()) {
+        qmlWarning(this) << StateName(state) << "Gradient: the text is not a gradient (" << error
+                         << "); the gradient stays as it was";
+        return;
+    }
+    m_userLooks.set(GradientBit(state));
+    setGradient(state, text);
+}
+
+void QuickButton::setUserStops(EButtonState state, const QVariantList& list)
+{
+    QString error;
+    const std::optional<QString> text = StoredTextOf(list, m_core.Gradient(state)->Horizontal(), &error);
+    if (!text) {
+        qmlWarning(this) << StateName(state) << "Stops: " << error << "; the gradient stays as it was";
+        return;
+    }
+    setUserGradient(state, *text);
+}
+
+void QuickButton::emitGradientChanged(EButtonState state)
+{
+    switch (state) {
+    case bsNormal: emit normalGradientChanged(); break;
+    case bsHover: emit hoverGradientChanged(); break;
+    case bsDown: emit downGradientChanged(); break;
+    case bsDisabled: emit disabledGradientChanged(); break;
+    case bsFocused: emit focusedGradientChanged(); break;
+    }
+}
+
+QColor QuickButton::frameColor(EButtonState state) const
+{
+    return ToQColor(m_core.FrameColor(state));
+}
+
+void QuickButton::setUserFrameColor(EButtonState state, const QColor& color)
+{
+    if (!color.isValid()) {
+        qmlWarning(this) << StateName(state) << "FrameColor: not a colour; the frame stays as it was";
+        return;
+    }
+    m_userLooks.set(FrameBit(state));
+    const TColor value = ToTColor(color);
+    if (value == m_core.FrameColor(state)) return;
+    m_core.SetFrameColor(state, value);
+    schedulePaint();
+    emitFrameColorChanged(state);
+}
+
+void QuickButton::emitFrameColorChanged(EButtonState state)
+{
+    switch (state) {
+    case bsNormal: emit normalFrameColorChanged(); break;
+    case bsHover: emit hoverFrameColorChanged(); break;
+    case bsDown: emit downFrameColorChanged(); break;
+    case bsDisabled: emit disabledFrameColorChanged(); break;
+    case bsFocused: emit focusedFrameColorChanged(); break;
+    }
+}
+
+void QuickButton::setShowRect(bool show)
+{
+    if (show == m_core.ShowRect()) return;
+    m_core.SetShowRect(show);
+    schedulePaint();
+    emit showRectChanged();
+}
+
+void QuickButton::setRound(bool round)
+{
+    if (round == m_core.Round()) return;
+    m_core.SetRound(round);
+    schedulePaint();
+    emit roundChanged();
+}
+
+void QuickButton::setInnerIncrement(int increment)
+{
+    const int before = m_core.InnerIncrement();
+    m_core.SetInnerIncrement(increment);
+    if (m_core.InnerIncrement() == before) return;
+    schedulePaint();
+    emit innerIncrementChanged();
+}
+
+void QuickButton::setShowInner(bool show)
+{
+    if (show == m_core.ShowInner()) return;
+    m_core.SetShowInner(show);
+    schedulePaint();
+    emit showInnerChanged();
+}
+
+void QuickButton::setCheckable(bool checkable)
+{
+    if (checkable == m_checkable) return;
+    m_checkable = checkable;
+    if (m_accessible) QQmlProperty(m_accessible, QStringLiteral("checkable")).write(m_checkable);
+    emit checkableChanged();
+    if (!checkable && m_checked) setChecked(false);
+}
+
+void QuickButton::setChecked(bool checked)
+{
+    if (checked == m_checked) return;
+    const std::shared_ptr<bool> alive = m_alive;
+    // As in Qt Quick Controls: a button set checked becomes checkable, whatever order a document sets them in.
+    if (checked && !m_checkable) {
+        setCheckable(true);
+        if (!*alive) return;
+    }
+    m_checked = checked;
+    updateState();
+    if (m_accessible) QQmlProperty(m_accessible, QStringLiteral("checked")).write(m_checked);
+    emit checkedChanged();
+    if (*alive) emit toggled();
+}
+
+} // namespace lustrel::quick
