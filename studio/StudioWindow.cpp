@@ -1,5 +1,6 @@
 #include "StudioWindow.h"
 #include "Colors.h"
+#include "CopyAs.h"
 #include "FormFile.h"
 #include "GradientText.h"
 #include "StopBar.h"
@@ -8,6 +9,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
@@ -70,6 +73,11 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
     FInteractive->setAccessibleName(tr("Interactive button"));
     tryLayout->addWidget(FInteractive, 0, Qt::AlignCenter);
     tryLayout->addWidget(new QLabel(tr("Hover it for the fade, click it for the shadow."), tryIt));
+    auto* copy = new QToolButton(tryIt);
+    copy->setText(tr("Copy as"));
+    copy->setAccessibleName(tr("Copy the design as"));
+    copy->setPopupMode(QToolButton::InstantPopup);
+    tryLayout->addWidget(copy, 0, Qt::AlignCenter);
     lower->addWidget(tryIt);
     lower->addWidget(MakeStopTable(), 1);
     lower->addWidget(MakeOptions());
@@ -77,6 +85,7 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
     setCentralWidget(central);
 
     MakeActions();
+    copy->setMenu(FCopyMenu);
     connect(&FDocument, &DesignDocument::Changed, this, &StudioWindow::Refresh);
     Refresh();
 }
@@ -240,6 +249,26 @@ void StudioWindow::MakeActions()
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
     edit->addAction(undo);
     edit->addAction(redo);
+    edit->addSeparator();
+    FCopyMenu = edit->addMenu(tr("&Copy as"));
+    for (CopyFormat format : kCopyFormats)
+        FCopyMenu->addAction(tr(CopyFormatTitle(format)), this, [this, format] { CopyAs(format); });
+}
+
+void StudioWindow::CopyAs(CopyFormat format)
+{
+    try {
+        const std::string text = CopyText(format, {&FDocument.Design(), FTableLook,
+                                                   FButtonName.empty() ? std::string("Lustrel1") : FButtonName,
+                                                   FPath.toStdString()});
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        statusBar()->showMessage(format == CopyFormat::Gradient
+                                     ? tr("Copied the %1 gradient").arg(LookTitle(FTableLook))
+                                     : tr("Copied as %1").arg(tr(CopyFormatTitle(format))),
+                                 5000);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Copy as"), QString::fromStdString(error.Message()));
+    }
 }
 
 void StudioWindow::ApplyToButton(Button& button, EButtonState shownAsNormal, bool allLooks) const

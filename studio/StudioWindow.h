@@ -2,6 +2,7 @@
 // The studio's window: the five looks side by side as live buttons with a stop bar each, an interactive
 // button, the stop table of the look in hand, and the button's options. Every edit goes through the document.
 
+#include "CopyAs.h"
 #include "DesignDocument.h"
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSpinBox;
 class QTableWidget;
 
@@ -49,6 +51,8 @@ private:
     void ChooseFrameColor(EButtonState look);
     void OptionsEdited();
     void Open();
+    // The design as text on the clipboard; the gradient is that of the look whose bar was used last.
+    void CopyAs(CopyFormat format);
 
     DesignDocument FDocument;
     QString FPath;
@@ -62,6 +66,7 @@ private:
     std::array<QComboBox*, lustrel::kButtonStateCount> FDirections{};
     std::array<QLineEdit*, lustrel::kButtonStateCount> FFrames{};
     lustrel::Button* FInteractive = nullptr;
+    QMenu* FCopyMenu = nullptr;
     QLabel* FTableTitle = nullptr;
     QTableWidget* FTable = nullptr;
 
