@@ -1,5 +1,6 @@
 #include "StudioWindow.h"
 #include "Colors.h"
+#include "Contrast.h"
 #include "CopyAs.h"
 #include "FormFile.h"
 #include "GradientText.h"
@@ -103,6 +104,10 @@ QWidget* StudioWindow::MakeLookColumn(EButtonState look)
     FMarks[look] = new QLabel(box);
     FMarks[look]->setAccessibleName(tr("%1 look differences").arg(LookTitle(look)));
     column->addWidget(FMarks[look]);
+
+    FContrast[look] = new QLabel(box);
+    FContrast[look]->setAccessibleName(tr("%1 look caption contrast").arg(LookTitle(look)));
+    column->addWidget(FContrast[look]);
 
     FBars[look] = new StopBar(FDocument, look, box);
     column->addWidget(FBars[look]);
@@ -312,6 +317,12 @@ void StudioWindow::Refresh()
         FMarks[look]->setText(look == lustrel::bsNormal ? tr("the look the others start from")
                               : marks.isEmpty()         ? tr("same as normal")
                                                         : tr("differs: %1").arg(marks.join(QStringLiteral(", "))));
+        const LookContrast contrast = CaptionContrast(design, look);
+        const QString ratio = tr("Caption contrast %1:1").arg(contrast.Ratio, 0, 'f', 1);
+        FContrast[look]->setText(contrast.Enough() ? ratio : tr("%1 - under %2:1").arg(ratio).arg(kMinimumContrast));
+        FContrast[look]->setStyleSheet(contrast.Enough() ? QString() : QStringLiteral("color: #B00000; font-weight: bold"));
+        FContrast[look]->setToolTip(tr("%1 caption on an average face of %2 (WCAG 2)")
+                                        .arg(HexText(contrast.Caption), HexText(contrast.Face)));
         FDirections[look]->setCurrentIndex(design.Look(look).Horizontal ? 1 : 0);
         if (!FFrames[look]->hasFocus()) FFrames[look]->setText(HexText(design.Look(look).Frame));
     }

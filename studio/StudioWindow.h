@@ -62,6 +62,7 @@ private:
 
     std::array<lustrel::Button*, lustrel::kButtonStateCount> FPreviews{};
     std::array<QLabel*, lustrel::kButtonStateCount> FMarks{};
+    std::array<QLabel*, lustrel::kButtonStateCount> FContrast{};
     std::array<StopBar*, lustrel::kButtonStateCount> FBars{};
     std::array<QComboBox*, lustrel::kButtonStateCount> FDirections{};
     std::array<QLineEdit*, lustrel::kButtonStateCount> FFrames{};
