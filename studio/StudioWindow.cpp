@@ -4,9 +4,11 @@
 #include "CopyAs.h"
 #include "FormFile.h"
 #include "GradientText.h"
+#include "Presets.h"
 #include "StopBar.h"
 
 #include <lustrel/Button.h>
+#include <lustrel/components/Resources.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -254,10 +256,60 @@ void StudioWindow::MakeActions()
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
     edit->addAction(undo);
     edit->addAction(redo);
+    MakePresetMenu();
     edit->addSeparator();
     FCopyMenu = edit->addMenu(tr("&Copy as"));
     for (CopyFormat format : kCopyFormats)
         FCopyMenu->addAction(tr(CopyFormatTitle(format)), this, [this, format] { CopyAs(format); });
+}
+
+void StudioWindow::MakePresetMenu()
+{
+    QMenu* presets = menuBar()->addMenu(tr("&Presets"));
+    QMenu* demo = presets->addMenu(tr("&Demo"));
+    try {
+        if (const auto data = lustrel::FindResource("TFORM1"))
+            for (const Preset& preset :
+                 FormPresets(std::string_view(reinterpret_cast<const char*>(data->data()), data->size())))
+                demo->addAction(QString::fromStdString(preset.Name), this, [this, preset] {
+                    FDocument.SetDesign(WithPreset(FDocument.Design(), preset.Design),
+                                        tr("Preset %1").arg(QString::fromStdString(preset.Name)));
+                });
+    } catch (const lustrel::Exception& error) {
+        demo->addAction(QString::fromStdString(error.Message()))->setEnabled(false);
+    }
+    QMenu* mine = presets->addMenu(tr("&Mine"));
+    connect(mine, &QMenu::aboutToShow, this, [this, mine] {
+        mine->clear();
+        const QStringList names = UserPresetNames();
+        if (names.isEmpty()) mine->addAction(tr("(none saved yet)"))->setEnabled(false);
+        for (const QString& name : names)
+            mine->addAction(name, this, [this, name] {
+                try {
+                    FDocument.SetDesign(WithPreset(FDocument.Design(), LoadUserPreset(name)), tr("Preset %1").arg(name));
+                } catch (const lustrel::Exception& error) {
+                    QMessageBox::critical(this, tr("Presets"), QString::fromStdString(error.Message()));
+                }
+            });
+    });
+    presets->addAction(tr("&Save as preset..."), this, &StudioWindow::SavePreset);
+}
+
+void StudioWindow::SavePreset()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("Save as preset"), tr("Name"), QLineEdit::Normal,
+                                               QString::fromStdString(FButtonName), &ok);
+    if (!ok) return;
+    const QString file = PresetFileName(name);
+    if (!file.isEmpty() && UserPresetNames().contains(file) &&
+        QMessageBox::question(this, tr("Save as preset"), tr("Replace the preset %1?").arg(file)) != QMessageBox::Yes)
+        return;
+    try {
+        statusBar()->showMessage(tr("Saved %1").arg(SaveUserPreset(name, FDocument.Design())), 5000);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Save as preset"), QString::fromStdString(error.Message()));
+    }
 }
 
 void StudioWindow::CopyAs(CopyFormat format)

@@ -53,6 +53,9 @@ private:
     void Open();
     // The design as text on the clipboard; the gradient is that of the look whose bar was used last.
     void CopyAs(CopyFormat format);
+    // The demo's looks, the user's, and saving the design as one of the user's.
+    void MakePresetMenu();
+    void SavePreset();
 
     DesignDocument FDocument;
     QString FPath;
