@@ -5,6 +5,7 @@
 #include "FormFile.h"
 #include "GradientText.h"
 #include "Presets.h"
+#include "SlowMotion.h"
 #include "StopBar.h"
 
 #include <lustrel/Button.h>
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -87,7 +89,15 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
     layout->addLayout(lower, 1);
     setCentralWidget(central);
 
+    auto* slowMotion = new QDockWidget(tr("Slow motion"), this);
+    slowMotion->setObjectName(QStringLiteral("slowMotion"));
+    FSlowMotion = new SlowMotionView(slowMotion);
+    slowMotion->setWidget(FSlowMotion);
+    slowMotion->setAccessibleName(tr("Slow motion"));
+    addDockWidget(Qt::BottomDockWidgetArea, slowMotion);
+
     MakeActions();
+    menuBar()->addMenu(tr("&View"))->addAction(slowMotion->toggleViewAction());
     copy->setMenu(FCopyMenu);
     connect(&FDocument, &DesignDocument::Changed, this, &StudioWindow::Refresh);
     Refresh();
@@ -379,6 +389,7 @@ void StudioWindow::Refresh()
         if (!FFrames[look]->hasFocus()) FFrames[look]->setText(HexText(design.Look(look).Frame));
     }
     ApplyToButton(*FInteractive, lustrel::bsNormal, true);
+    FSlowMotion->SetDesign(design);
 
     const ButtonOptions& options = design.Options;
     const QSignalBlocker blockers[] = {QSignalBlocker(FFontHeight), QSignalBlocker(FWidth), QSignalBlocker(FHeight),

@@ -24,6 +24,7 @@ class Button;
 
 namespace studio {
 
+class SlowMotionView;
 class StopBar;
 
 class StudioWindow : public QMainWindow {
@@ -71,6 +72,7 @@ private:
     std::array<QLineEdit*, lustrel::kButtonStateCount> FFrames{};
     lustrel::Button* FInteractive = nullptr;
     QMenu* FCopyMenu = nullptr;
+    SlowMotionView* FSlowMotion = nullptr;
     QLabel* FTableTitle = nullptr;
     QTableWidget* FTable = nullptr;
 
