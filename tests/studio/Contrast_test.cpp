@@ -7,7 +7,7 @@ using namespace studio;
 namespace {
 
 // Colours are 0x00BBGGRR.
-TEST(Contrast, RatiosOfKnownPairs)
+TEST(StudioContrast, RatiosOfKnownPairs)
 {
     const struct {
         TColor Text, Background;
@@ -26,7 +26,7 @@ TEST(Contrast, RatiosOfKnownPairs)
         EXPECT_NEAR(ContrastRatio(c.Text, c.Background), c.Ratio, 0.005) << std::hex << c.Text << " on " << c.Background;
 }
 
-TEST(Contrast, FaceIsTheMeanOfTheSpanDrawn)
+TEST(StudioContrast, FaceIsTheMeanOfTheSpanDrawn)
 {
     const struct {
         std::vector<GradientStop> Stops;
@@ -45,7 +45,7 @@ TEST(Contrast, FaceIsTheMeanOfTheSpanDrawn)
     }
 }
 
-TEST(Contrast, EachLookAgainstTheCaptionWarnsUnderTheMinimum)
+TEST(StudioContrast, EachLookAgainstTheCaptionWarnsUnderTheMinimum)
 {
     ButtonDesign design;
     design.Options.FontColor = 0x000000;

@@ -50,7 +50,7 @@ namespace {
 
 using namespace studio;
 
-TEST(CopyAsStyleSheet, QtAppliesEveryProperty)
+TEST(StudioCopyAsStyleSheet, QtAppliesEveryProperty)
 {
     ButtonDesign design;
     design.Look(lustrel::bsNormal).Stops = {{0, 0x0000FF}, {1000, 0xFF0000}};

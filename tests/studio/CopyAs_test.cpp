@@ -36,7 +36,7 @@ struct CopyCase {
 
 const char* const kNew = "H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022";
 
-TEST(CopyAs, EachFormatGivesItsText)
+TEST(StudioCopyAs, EachFormatGivesItsText)
 {
     const ButtonDesign design = SampleDesign();
     const CopyCase cases[] = {
@@ -111,7 +111,7 @@ TEST(CopyAs, EachFormatGivesItsText)
     EXPECT_EQ(CopyText(CopyFormat::Gradient, source), kNew);
 }
 
-TEST(CopyAs, FormObjectReadsBackAsTheDesign)
+TEST(StudioCopyAs, FormObjectReadsBackAsTheDesign)
 {
     const ButtonDesign design = SampleDesign();
     const std::string object = CopyText(CopyFormat::FormObject, {&design, lustrel::bsNormal, "Lustrel3", ""});
@@ -125,7 +125,7 @@ TEST(CopyAs, FormObjectReadsBackAsTheDesign)
     EXPECT_EQ(ReadButton(form, "Lustrel3").Design, design);
 }
 
-TEST(CopyAs, ShellWordsCannotChangeTheCommand)
+TEST(StudioCopyAs, ShellWordsCannotChangeTheCommand)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"Unit1.form", "Unit1.form"},
@@ -143,7 +143,7 @@ TEST(CopyAs, ShellWordsCannotChangeTheCommand)
               "lustrel-render --form '/tmp/it'\\''s here.form' --button Lustrel1 --state all -o Lustrel1.png");
 }
 
-TEST(CopyAs, LiteralsEscapeWhatTheLanguagesNeed)
+TEST(StudioCopyAs, LiteralsEscapeWhatTheLanguagesNeed)
 {
     ButtonDesign design;
     design.Options.Caption = "a\\b\n\xF0\x9F\x98\x80"; // backslash, line break, U+1F600

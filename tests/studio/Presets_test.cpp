@@ -13,7 +13,7 @@ using lustrel::Exception;
 
 namespace {
 
-TEST(Presets, TheDemosSevenButtonsByNameAndCaption)
+TEST(StudioPresets, TheDemosSevenButtonsByNameAndCaption)
 {
     const std::string demo = ReadTextFile(QStringLiteral(LUSTREL_DEMO_FORM));
     const std::vector<Preset> presets = FormPresets(demo);
@@ -28,7 +28,7 @@ TEST(Presets, TheDemosSevenButtonsByNameAndCaption)
     EXPECT_EQ(presets[2].Design.Options.EffectStyle, lustrel::esSine);
 }
 
-TEST(Presets, APresetBringsLooksAndStylesButKeepsCaptionFontAndSize)
+TEST(StudioPresets, APresetBringsLooksAndStylesButKeepsCaptionFontAndSize)
 {
     ButtonDesign current;
     current.Options.Caption = "&Mine";
@@ -51,7 +51,7 @@ TEST(Presets, APresetBringsLooksAndStylesButKeepsCaptionFontAndSize)
     EXPECT_EQ(result.Options.Width, 140);
 }
 
-TEST(Presets, FileNamesStayInsideTheFolder)
+TEST(StudioPresets, FileNamesStayInsideTheFolder)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"Blue (dark)", "Blue (dark)"},
@@ -69,7 +69,7 @@ TEST(Presets, FileNamesStayInsideTheFolder)
     EXPECT_EQ(PresetFileName(QString(200, QLatin1Char('x'))).size(), 64);
 }
 
-class UserPresets : public ::testing::Test {
+class StudioUserPresets : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -89,7 +89,7 @@ protected:
     bool FHadHome = false;
 };
 
-TEST_F(UserPresets, SavedPresetsListAndLoadBack)
+TEST_F(StudioUserPresets, SavedPresetsListAndLoadBack)
 {
     EXPECT_TRUE(UserPresetFolder().startsWith(FHome.path() + QLatin1Char('/'))) << UserPresetFolder().toStdString();
     EXPECT_TRUE(UserPresetNames().isEmpty());
@@ -111,7 +111,7 @@ TEST_F(UserPresets, SavedPresetsListAndLoadBack)
     EXPECT_EQ(LoadUserPreset(QStringLiteral("Sky _ _sea")), design);
 }
 
-TEST_F(UserPresets, BadNamesAndFilesGiveMessagesAndWriteNothing)
+TEST_F(StudioUserPresets, BadNamesAndFilesGiveMessagesAndWriteNothing)
 {
     EXPECT_THROW(SaveUserPreset(QStringLiteral("../.."), ButtonDesign{}), Exception);
     EXPECT_FALSE(QDir(UserPresetFolder()).exists());

@@ -21,7 +21,7 @@ ButtonDesign RedToBlue()
     return design;
 }
 
-TEST(SlowMotion, TheFadeGoesFromNormalToHoverOverNineteenTicks)
+TEST(StudioSlowMotion, TheFadeGoesFromNormalToHoverOverNineteenTicks)
 {
     const std::vector<MotionFrame> frames = MotionFrames(RedToBlue(), Motion::HoverFade);
     ASSERT_EQ(frames.size(), 19u);
@@ -38,7 +38,7 @@ TEST(SlowMotion, TheFadeGoesFromNormalToHoverOverNineteenTicks)
     EXPECT_EQ(lastBlue, 255);
 }
 
-TEST(SlowMotion, TheShadowShowsNineteenTicksAndTheTwentiethEndsIt)
+TEST(StudioSlowMotion, TheShadowShowsNineteenTicksAndTheTwentiethEndsIt)
 {
     const std::vector<MotionFrame> frames = MotionFrames(RedToBlue(), Motion::ClickShadow);
     ASSERT_EQ(frames.size(), 20u);
@@ -59,7 +59,7 @@ TEST(SlowMotion, TheShadowShowsNineteenTicksAndTheTwentiethEndsIt)
     EXPECT_EQ(redPixels(frames.back().Image), 0);
 }
 
-TEST(SlowMotion, TheViewScrubsTheAnimationChosen)
+TEST(StudioSlowMotion, TheViewScrubsTheAnimationChosen)
 {
     SlowMotionView view;
     view.SetDesign(RedToBlue());
