@@ -1,15 +1,23 @@
 #include "StudioWindow.h"
 #include "Colors.h"
+#include "Contrast.h"
+#include "CopyAs.h"
 #include "FormFile.h"
 #include "GradientText.h"
+#include "Presets.h"
+#include "SlowMotion.h"
 #include "StopBar.h"
 
 #include <lustrel/Button.h>
+#include <lustrel/components/Resources.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -70,13 +78,27 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
     FInteractive->setAccessibleName(tr("Interactive button"));
     tryLayout->addWidget(FInteractive, 0, Qt::AlignCenter);
     tryLayout->addWidget(new QLabel(tr("Hover it for the fade, click it for the shadow."), tryIt));
+    auto* copy = new QToolButton(tryIt);
+    copy->setText(tr("Copy as"));
+    copy->setAccessibleName(tr("Copy the design as"));
+    copy->setPopupMode(QToolButton::InstantPopup);
+    tryLayout->addWidget(copy, 0, Qt::AlignCenter);
     lower->addWidget(tryIt);
     lower->addWidget(MakeStopTable(), 1);
     lower->addWidget(MakeOptions());
     layout->addLayout(lower, 1);
     setCentralWidget(central);
 
+    auto* slowMotion = new QDockWidget(tr("Slow motion"), this);
+    slowMotion->setObjectName(QStringLiteral("slowMotion"));
+    FSlowMotion = new SlowMotionView(slowMotion);
+    slowMotion->setWidget(FSlowMotion);
+    slowMotion->setAccessibleName(tr("Slow motion"));
+    addDockWidget(Qt::BottomDockWidgetArea, slowMotion);
+
     MakeActions();
+    menuBar()->addMenu(tr("&View"))->addAction(slowMotion->toggleViewAction());
+    copy->setMenu(FCopyMenu);
     connect(&FDocument, &DesignDocument::Changed, this, &StudioWindow::Refresh);
     Refresh();
 }
@@ -94,6 +116,10 @@ QWidget* StudioWindow::MakeLookColumn(EButtonState look)
     FMarks[look] = new QLabel(box);
     FMarks[look]->setAccessibleName(tr("%1 look differences").arg(LookTitle(look)));
     column->addWidget(FMarks[look]);
+
+    FContrast[look] = new QLabel(box);
+    FContrast[look]->setAccessibleName(tr("%1 look caption contrast").arg(LookTitle(look)));
+    column->addWidget(FContrast[look]);
 
     FBars[look] = new StopBar(FDocument, look, box);
     column->addWidget(FBars[look]);
@@ -240,6 +266,76 @@ void StudioWindow::MakeActions()
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
     edit->addAction(undo);
     edit->addAction(redo);
+    MakePresetMenu();
+    edit->addSeparator();
+    FCopyMenu = edit->addMenu(tr("&Copy as"));
+    for (CopyFormat format : kCopyFormats)
+        FCopyMenu->addAction(tr(CopyFormatTitle(format)), this, [this, format] { CopyAs(format); });
+}
+
+void StudioWindow::MakePresetMenu()
+{
+    QMenu* presets = menuBar()->addMenu(tr("&Presets"));
+    QMenu* demo = presets->addMenu(tr("&Demo"));
+    try {
+        if (const auto data = lustrel::FindResource("TFORM1"))
+            for (const Preset& preset :
+                 FormPresets(std::string_view(reinterpret_cast<const char*>(data->data()), data->size())))
+                demo->addAction(QString::fromStdString(preset.Name), this, [this, preset] {
+                    FDocument.SetDesign(WithPreset(FDocument.Design(), preset.Design),
+                                        tr("Preset %1").arg(QString::fromStdString(preset.Name)));
+                });
+    } catch (const lustrel::Exception& error) {
+        demo->addAction(QString::fromStdString(error.Message()))->setEnabled(false);
+    }
+    QMenu* mine = presets->addMenu(tr("&Mine"));
+    connect(mine, &QMenu::aboutToShow, this, [this, mine] {
+        mine->clear();
+        const QStringList names = UserPresetNames();
+        if (names.isEmpty()) mine->addAction(tr("(none saved yet)"))->setEnabled(false);
+        for (const QString& name : names)
+            mine->addAction(name, this, [this, name] {
+                try {
+                    FDocument.SetDesign(WithPreset(FDocument.Design(), LoadUserPreset(name)), tr("Preset %1").arg(name));
+                } catch (const lustrel::Exception& error) {
+                    QMessageBox::critical(this, tr("Presets"), QString::fromStdString(error.Message()));
+                }
+            });
+    });
+    presets->addAction(tr("&Save as preset..."), this, &StudioWindow::SavePreset);
+}
+
+void StudioWindow::SavePreset()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("Save as preset"), tr("Name"), QLineEdit::Normal,
+                                               QString::fromStdString(FButtonName), &ok);
+    if (!ok) return;
+    const QString file = PresetFileName(name);
+    if (!file.isEmpty() && UserPresetNames().contains(file) &&
+        QMessageBox::question(this, tr("Save as preset"), tr("Replace the preset %1?").arg(file)) != QMessageBox::Yes)
+        return;
+    try {
+        statusBar()->showMessage(tr("Saved %1").arg(SaveUserPreset(name, FDocument.Design())), 5000);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Save as preset"), QString::fromStdString(error.Message()));
+    }
+}
+
+void StudioWindow::CopyAs(CopyFormat format)
+{
+    try {
+        const std::string text = CopyText(format, {&FDocument.Design(), FTableLook,
+                                                   FButtonName.empty() ? std::string("Lustrel1") : FButtonName,
+                                                   FPath.toStdString()});
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        statusBar()->showMessage(format == CopyFormat::Gradient
+                                     ? tr("Copied the %1 gradient").arg(LookTitle(FTableLook))
+                                     : tr("Copied as %1").arg(tr(CopyFormatTitle(format))),
+                                 5000);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Copy as"), QString::fromStdString(error.Message()));
+    }
 }
 
 void StudioWindow::ApplyToButton(Button& button, EButtonState shownAsNormal, bool allLooks) const
@@ -283,10 +379,17 @@ void StudioWindow::Refresh()
         FMarks[look]->setText(look == lustrel::bsNormal ? tr("the look the others start from")
                               : marks.isEmpty()         ? tr("same as normal")
                                                         : tr("differs: %1").arg(marks.join(QStringLiteral(", "))));
+        const LookContrast contrast = CaptionContrast(design, look);
+        const QString ratio = tr("Caption contrast %1:1").arg(contrast.Ratio, 0, 'f', 1);
+        FContrast[look]->setText(contrast.Enough() ? ratio : tr("%1 - under %2:1").arg(ratio).arg(kMinimumContrast));
+        FContrast[look]->setStyleSheet(contrast.Enough() ? QString() : QStringLiteral("color: #B00000; font-weight: bold"));
+        FContrast[look]->setToolTip(tr("%1 caption on an average face of %2 (WCAG 2)")
+                                        .arg(HexText(contrast.Caption), HexText(contrast.Face)));
         FDirections[look]->setCurrentIndex(design.Look(look).Horizontal ? 1 : 0);
         if (!FFrames[look]->hasFocus()) FFrames[look]->setText(HexText(design.Look(look).Frame));
     }
     ApplyToButton(*FInteractive, lustrel::bsNormal, true);
+    FSlowMotion->SetDesign(design);
 
     const ButtonOptions& options = design.Options;
     const QSignalBlocker blockers[] = {QSignalBlocker(FFontHeight), QSignalBlocker(FWidth), QSignalBlocker(FHeight),

@@ -2,6 +2,7 @@
 // The studio's window: the five looks side by side as live buttons with a stop bar each, an interactive
 // button, the stop table of the look in hand, and the button's options. Every edit goes through the document.
 
+#include "CopyAs.h"
 #include "DesignDocument.h"
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSpinBox;
 class QTableWidget;
 
@@ -22,6 +24,7 @@ class Button;
 
 namespace studio {
 
+class SlowMotionView;
 class StopBar;
 
 class StudioWindow : public QMainWindow {
@@ -49,6 +52,11 @@ private:
     void ChooseFrameColor(EButtonState look);
     void OptionsEdited();
     void Open();
+    // The design as text on the clipboard; the gradient is that of the look whose bar was used last.
+    void CopyAs(CopyFormat format);
+    // The demo's looks, the user's, and saving the design as one of the user's.
+    void MakePresetMenu();
+    void SavePreset();
 
     DesignDocument FDocument;
     QString FPath;
@@ -58,10 +66,13 @@ private:
 
     std::array<lustrel::Button*, lustrel::kButtonStateCount> FPreviews{};
     std::array<QLabel*, lustrel::kButtonStateCount> FMarks{};
+    std::array<QLabel*, lustrel::kButtonStateCount> FContrast{};
     std::array<StopBar*, lustrel::kButtonStateCount> FBars{};
     std::array<QComboBox*, lustrel::kButtonStateCount> FDirections{};
     std::array<QLineEdit*, lustrel::kButtonStateCount> FFrames{};
     lustrel::Button* FInteractive = nullptr;
+    QMenu* FCopyMenu = nullptr;
+    SlowMotionView* FSlowMotion = nullptr;
     QLabel* FTableTitle = nullptr;
     QTableWidget* FTable = nullptr;
 

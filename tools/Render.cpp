@@ -31,9 +31,6 @@ namespace render {
 
 namespace {
 
-constexpr int kTicks = 19;
-constexpr uint32_t kTickMs = 10;
-
 // A form of whatever class its description names, with no published members of its own: the buttons are
 // found by name.
 class TDescribedForm : public TForm {

@@ -26,6 +26,10 @@ constexpr Look kLooks[] = {Look::Normal, Look::Hover, Look::Down, Look::Disabled
 const char* LookName(Look look);
 std::optional<Look> LookFromName(std::string_view name);
 
+// The hover fade's ticks (the shadow's window shows for as many, and a tick more ends it), and a tick's length.
+constexpr int kTicks = 19;
+constexpr uint32_t kTickMs = 10;
+
 // Sides beyond this are refused: a contact sheet holds 19 frames side by side.
 constexpr int kMaxSide = 1024;
 // Device pixels per logical pixel (--scale): 1 to this.

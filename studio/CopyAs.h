@@ -1,0 +1,36 @@
+#pragma once
+// A design as text to paste elsewhere: the gradient's stored text, the button's object in a form description,
+// a Qt style sheet, C++ and QML for the Qt faces, and the render tool's command line (which reads the
+// form as saved, not the edits since).
+
+#include "Design.h"
+
+#include <string>
+
+namespace studio {
+
+enum class CopyFormat { Gradient, FormObject, StyleSheet, Cpp, Qml, RenderCommand };
+constexpr CopyFormat kCopyFormats[] = {CopyFormat::Gradient, CopyFormat::FormObject, CopyFormat::StyleSheet,
+                                       CopyFormat::Cpp,      CopyFormat::Qml,        CopyFormat::RenderCommand};
+// "Gradient text", "Form object", ...: for menus.
+const char* CopyFormatTitle(CopyFormat format);
+
+struct CopySource {
+    const ButtonDesign* Design = nullptr;
+    EButtonState Look = lustrel::bsNormal; // the look whose gradient CopyFormat::Gradient gives
+    std::string ButtonName = "Lustrel1";   // a form identifier
+    std::string FormPath;                  // the file the render command reads; empty: a placeholder
+};
+
+// Raises Exception when the design cannot be written (the form writer's own check).
+std::string CopyText(CopyFormat format, const CopySource& source);
+
+// The whole description of a form holding only this button: what the render tool and the look files read.
+std::string FormText(const std::string& buttonName, const ButtonDesign& design);
+// The button's object (object ... end), at the left margin.
+std::string ObjectText(const std::string& buttonName, const ButtonDesign& design);
+
+// `text` as one word for a POSIX shell: quoted unless every character is safe bare.
+std::string ShellWord(const std::string& text);
+
+} // namespace studio

@@ -1,0 +1,114 @@
+#include "Presets.h"
+#include "CopyAs.h"
+#include "FormFile.h"
+
+#include <lustrel/system/SysUtils.h>
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace studio {
+
+using lustrel::Exception;
+
+namespace {
+
+constexpr qsizetype kMaxNameLength = 64;
+const QString kSuffix = QStringLiteral(".form");
+// The button's name inside a preset file.
+const std::string kPresetButton = "Look";
+
+QString PresetPath(const QString& name)
+{
+    const QString file = PresetFileName(name);
+    if (file.isEmpty()) throw Exception("\"" + name.toStdString() + "\" leaves no name for a preset file");
+    return UserPresetFolder() + QLatin1Char('/') + file + kSuffix;
+}
+
+} // namespace
+
+std::vector<Preset> FormPresets(std::string_view description)
+{
+    std::vector<Preset> presets;
+    for (const std::string& name : ButtonNames(description)) {
+        FormButton button = ReadButton(description, name);
+        std::string caption;
+        for (const char c : button.Design.Options.Caption)
+            if (c != '&') caption += c;
+        presets.push_back({caption.empty() ? name : name + " - " + caption, std::move(button.Design)});
+    }
+    return presets;
+}
+
+ButtonDesign WithPreset(const ButtonDesign& current, const ButtonDesign& preset)
+{
+    ButtonDesign design = current;
+    design.Looks = preset.Looks;
+    ButtonOptions& o = design.Options;
+    const ButtonOptions& p = preset.Options;
+    o.Round = p.Round;
+    o.ShowRect = p.ShowRect;
+    o.ShowInner = p.ShowInner;
+    o.InnerIncrement = p.InnerIncrement;
+    o.HoverStyle = p.HoverStyle;
+    o.EffectStyle = p.EffectStyle;
+    return design;
+}
+
+QString UserPresetFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/looks");
+}
+
+QString PresetFileName(const QString& name)
+{
+    QString file;
+    for (const QChar c : name) {
+        const bool kept = c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') ||
+                          c == QLatin1Char('_') || c == QLatin1Char('(') || c == QLatin1Char(')');
+        if (kept) file += c;
+        else if (!file.endsWith(QLatin1Char('_'))) file += QLatin1Char('_');
+    }
+    const auto trimmed = [](QString text) {
+        while (!text.isEmpty() && (text.front() == QLatin1Char('_') || text.front().isSpace())) text.remove(0, 1);
+        while (!text.isEmpty() && (text.back() == QLatin1Char('_') || text.back().isSpace())) text.chop(1);
+        return text;
+    };
+    file = trimmed(file);
+    return trimmed(file.left(kMaxNameLength));
+}
+
+QStringList UserPresetNames()
+{
+    QStringList names;
+    for (const QString& file : QDir(UserPresetFolder()).entryList({QLatin1Char('*') + kSuffix}, QDir::Files, QDir::Name))
+        names << file.chopped(kSuffix.size());
+    return names;
+}
+
+QString SaveUserPreset(const QString& name, const ButtonDesign& design)
+{
+    const QString path = PresetPath(name);
+    const std::string text = FormText(kPresetButton, design);
+    if (!QDir().mkpath(UserPresetFolder()))
+        throw Exception("Cannot make the folder \"" + UserPresetFolder().toStdString() + "\"");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !file.commit())
+        throw Exception("Cannot write \"" + path.toStdString() + "\": " + file.errorString().toStdString());
+    return path;
+}
+
+ButtonDesign LoadUserPreset(const QString& name)
+{
+    const QString path = PresetPath(name);
+    const std::string text = ReadTextFile(path);
+    try {
+        return ReadButton(text, "").Design;
+    } catch (const Exception& error) {
+        throw Exception(path.toStdString() + ": " + error.Message());
+    }
+}
+
+} // namespace studio

@@ -1,0 +1,151 @@
+#include "SlowMotion.h"
+#include "CopyAs.h"
+
+#include <Render.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace studio {
+
+namespace {
+
+const std::string kButton = "Lustrel1";
+constexpr int kMargin = 4;
+
+QColor FromPixel(uint32_t pixel)
+{
+    return QColor::fromRgb(pixel);
+}
+
+} // namespace
+
+std::vector<MotionFrame> MotionFrames(const ButtonDesign& design, Motion motion)
+{
+    const std::string description = FormText(kButton, design);
+    std::vector<MotionFrame> frames;
+    if (motion == Motion::HoverFade) {
+        for (render::Frame& frame : render::HoverFrames(description, kButton))
+            frames.push_back({std::move(frame.Image), QString::fromStdString(frame.Label) +
+                                                          QStringLiteral(" of %1").arg(render::kTicks)});
+        return frames;
+    }
+
+    const std::vector<render::Frame> shadow = render::ShadowFrames(description, kButton);
+    render::Stage stage(description, kButton);
+    const double ratio = stage.Ratio();
+    const QRect button(0, 0, design.Options.Width, design.Options.Height);
+    QRect area = button;
+    for (const render::Frame& frame : shadow) area |= frame.Rect;
+    area.adjust(-kMargin, -kMargin, kMargin, kMargin);
+    const QColor form = FromPixel(stage.FormPixel());
+    const int lastTick = render::kTicks + 1;
+    const auto picture = [&](const render::Frame* frame) {
+        QImage image((area.size().toSizeF() * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(form);
+        QPainter painter(&image);
+        painter.translate(-area.topLeft());
+        if (frame) painter.drawImage(frame->Rect.topLeft(), frame->Image);
+        painter.setPen(QPen(Qt::black, 0, Qt::DashLine));
+        painter.drawRect(button.adjusted(0, 0, -1, -1));
+        return image;
+    };
+    for (const render::Frame& frame : shadow)
+        frames.push_back({picture(&frame), QStringLiteral("%1 of %2: opacity %3, at %4,%5, %6x%7")
+                                               .arg(QString::fromStdString(frame.Label))
+                                               .arg(lastTick)
+                                               .arg(frame.Alpha)
+                                               .arg(frame.Rect.x())
+                                               .arg(frame.Rect.y())
+                                               .arg(frame.Rect.width())
+                                               .arg(frame.Rect.height())});
+
+    // The tick after the last frame, on a stage of its own: the window is gone, or the label says it is not.
+    stage.Press();
+    stage.Release();
+    stage.Clock().Advance(render::kTickMs * uint32_t(lastTick));
+    frames.push_back({picture(nullptr), stage.Button().ShadowWnd()
+                                            ? QStringLiteral("tick %1 of %1: the shadow still shows").arg(lastTick)
+                                            : QStringLiteral("tick %1 of %1: the shadow has ended").arg(lastTick)});
+    return frames;
+}
+
+SlowMotionView::SlowMotionView(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* controls = new QHBoxLayout;
+    FMotion = new QComboBox(this);
+    FMotion->addItems({tr("Hover fade"), tr("Click shadow")});
+    FMotion->setAccessibleName(tr("Slow motion animation"));
+    FTick = new QSlider(Qt::Horizontal, this);
+    FTick->setAccessibleName(tr("Slow motion tick"));
+    FTick->setPageStep(1);
+    controls->addWidget(FMotion);
+    controls->addWidget(FTick, 1);
+    layout->addLayout(controls);
+    FPicture = new QLabel(this);
+    FPicture->setAlignment(Qt::AlignCenter);
+    FPicture->setAccessibleName(tr("Slow motion frame"));
+    FPicture->setMinimumHeight(60);
+    layout->addWidget(FPicture, 1);
+    FCaption = new QLabel(this);
+    FCaption->setAccessibleName(tr("Slow motion tick and shadow place"));
+    layout->addWidget(FCaption);
+    // A drag changes the design many times a second; the frames follow once it rests.
+    FRemakeTimer = new QTimer(this);
+    FRemakeTimer->setSingleShot(true);
+    FRemakeTimer->setInterval(150);
+    connect(FRemakeTimer, &QTimer::timeout, this, &SlowMotionView::Remake);
+    connect(FMotion, &QComboBox::activated, this, [this] { Remake(); });
+    connect(FTick, &QSlider::valueChanged, this, &SlowMotionView::ShowTick);
+}
+
+void SlowMotionView::SetDesign(const ButtonDesign& design)
+{
+    FDesign = design;
+    FStale = true;
+    if (isVisible()) FRemakeTimer->start();
+}
+
+void SlowMotionView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (FStale) Remake();
+}
+
+void SlowMotionView::Remake()
+{
+    FStale = false;
+    FRemakeTimer->stop();
+    const int tick = FTick->value();
+    try {
+        FFrames = MotionFrames(FDesign, FMotion->currentIndex() == 1 ? Motion::ClickShadow : Motion::HoverFade);
+    } catch (const lustrel::Exception& error) {
+        FFrames.clear();
+        FCaption->setText(QString::fromStdString(error.Message()));
+    }
+    const QSignalBlocker blocker(FTick);
+    FTick->setRange(1, std::max(1, FrameCount()));
+    FTick->setValue(std::clamp(tick, 1, std::max(1, FrameCount())));
+    ShowTick(FTick->value());
+}
+
+void SlowMotionView::ShowTick(int tick)
+{
+    if (tick < 1 || tick > FrameCount()) {
+        FPicture->setPixmap({});
+        return;
+    }
+    const MotionFrame& frame = FFrames[size_t(tick - 1)];
+    FPicture->setPixmap(QPixmap::fromImage(frame.Image));
+    FCaption->setText(frame.Label);
+}
+
+} // namespace studio

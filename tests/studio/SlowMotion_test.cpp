@@ -1,0 +1,84 @@
+#include "SlowMotion.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+using namespace studio;
+
+namespace {
+
+// Colours are 0x00BBGGRR; a face of one colour, so the fade's middle pixel tells how far it has gone.
+ButtonDesign RedToBlue()
+{
+    ButtonDesign design;
+    for (EButtonState look : kLooks) design.Look(look).Stops = {{0, 0x0000FF}, {1000, 0x0000FF}};
+    design.Look(lustrel::bsHover).Stops = {{0, 0xFF0000}, {1000, 0xFF0000}};
+    design.Options.Caption.clear();
+    design.Options.HoverStyle = lustrel::hsBlend;
+    return design;
+}
+
+TEST(StudioSlowMotion, TheFadeGoesFromNormalToHoverOverNineteenTicks)
+{
+    const std::vector<MotionFrame> frames = MotionFrames(RedToBlue(), Motion::HoverFade);
+    ASSERT_EQ(frames.size(), 19u);
+    EXPECT_EQ(frames.front().Label, QStringLiteral("tick 1 of 19"));
+    int lastBlue = -1;
+    for (const MotionFrame& frame : frames) {
+        const QColor middle = frame.Image.pixelColor(frame.Image.width() / 2, frame.Image.height() / 2);
+        EXPECT_GE(middle.blue(), lastBlue) << frame.Label.toStdString(); // never back towards normal
+        EXPECT_EQ(middle.red() + middle.blue(), 255) << frame.Label.toStdString();
+        lastBlue = middle.blue();
+    }
+    const QImage& first = frames.front().Image;
+    EXPECT_GT(first.pixelColor(first.width() / 2, first.height() / 2).red(), 200);
+    EXPECT_EQ(lastBlue, 255);
+}
+
+TEST(StudioSlowMotion, TheShadowShowsNineteenTicksAndTheTwentiethEndsIt)
+{
+    const std::vector<MotionFrame> frames = MotionFrames(RedToBlue(), Motion::ClickShadow);
+    ASSERT_EQ(frames.size(), 20u);
+    EXPECT_TRUE(frames.front().Label.startsWith(QStringLiteral("tick 1 of 20: opacity ")))
+        << frames.front().Label.toStdString();
+    EXPECT_EQ(frames.back().Label, QStringLiteral("tick 20 of 20: the shadow has ended"));
+    // The first frame holds the shadow's red somewhere; the last only the form and the outline.
+    const auto redPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+            }
+        return count;
+    };
+    EXPECT_GT(redPixels(frames.front().Image), 0);
+    EXPECT_EQ(redPixels(frames.back().Image), 0);
+}
+
+TEST(StudioSlowMotion, TheViewScrubsTheAnimationChosen)
+{
+    SlowMotionView view;
+    view.SetDesign(RedToBlue());
+    view.show(); // showing makes the frames at once
+    const auto* tick = view.findChild<QSlider*>();
+    ASSERT_TRUE(tick);
+    EXPECT_EQ(view.FrameCount(), 19);
+    EXPECT_EQ(tick->maximum(), 19);
+
+    auto* motion = view.findChild<QComboBox*>();
+    motion->setCurrentIndex(1);
+    emit motion->activated(1);
+    EXPECT_EQ(view.FrameCount(), 20);
+    view.findChild<QSlider*>()->setValue(20);
+    QLabel* caption = nullptr;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        if (label->accessibleName() == QStringLiteral("Slow motion tick and shadow place")) caption = label;
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), QStringLiteral("tick 20 of 20: the shadow has ended"));
+}
+
+} // namespace
