@@ -1,7 +1,5 @@
 #include "ButtonLooks.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QFontInfo>
 #include <QVariantMap>
 
@@ -14,12 +12,11 @@ namespace lustrel::quick {
 namespace {
 
 constexpr int kMaxIconSide = 256;
-const std::string kBullet = "\xE2\x80\xA2";
 
 // A gradient's stored text: top to bottom, from `top` to `bottom`.
 QString VerticalGradient(const QColor& top, const QColor& bottom)
 {
-    return QStringLiteral("V\u20222\u20220\u2022%1\u20221000\u2022%2\u2022").arg(ToTColor(top)).arg(ToTColor(bottom));
+    return QString::fromStdString(TCoolGradient::StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}}));
 }
 
 } // namespace
@@ -38,13 +35,7 @@ QColor ToQColor(TColor color)
 
 QString GradientError(const QString& text)
 {
-    TCoolGradient probe;
-    try {
-        probe.SetStoredString(text.toStdString());
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
+    return QString::fromStdString(TCoolGradient::Check(text.toStdString()));
 }
 
 QVariantList StopsOf(const TCoolGradient& gradient)
@@ -60,7 +51,7 @@ QVariantList StopsOf(const TCoolGradient& gradient)
 
 std::optional<QString> StoredTextOf(const QVariantList& stops, bool horizontal, QString* error)
 {
-    std::string text = (horizontal ? "H" : "V") + kBullet + std::to_string(stops.size()) + kBullet;
+    std::vector<TGradientStop> written;
     for (qsizetype i = 0; i < stops.size(); ++i) {
         const QVariantMap stop = stops[i].toMap();
         bool numeric = false;
@@ -77,9 +68,9 @@ std::optional<QString> StoredTextOf(const QVariantList& stops, bool horizontal, 
             *error = QStringLiteral("stop %1: the colour is missing or not a colour").arg(i);
             return std::nullopt;
         }
-        text += std::to_string(std::lround(position * 1000)) + kBullet + std::to_string(ToTColor(color)) + kBullet;
+        written.push_back({static_cast<int32_t>(std::lround(position * 1000)), ToTColor(color)});
     }
-    return QString::fromStdString(text);
+    return QString::fromStdString(TCoolGradient::StoredText(horizontal, written));
 }
 
 void SetTFont(TFont& out, const QFont& font, const QColor& color)
@@ -102,17 +93,9 @@ bool ToPicture(const QImage& image, TPicture& picture, QString* error)
                      .arg(image.width()).arg(image.height()).arg(kMaxIconSide);
         return false;
     }
-    // The core's icons come from ICO data, which Qt writes.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "ICO")) {
-        *error = QStringLiteral("the icon could not be converted");
-        return false;
-    }
     auto icon = std::make_unique<TIcon>();
     try {
-        icon->LoadFromData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        icon->LoadFromImage(image);
     } catch (const EInvalidGraphic& fault) {
         *error = QString::fromUtf8(fault.what());
         return false;
