@@ -37,13 +37,7 @@ xsession_start || fail "no X session"
 xsession_track $!
 ready=0
 for _ in $(seq 200); do
-    "$python" - >"$work/probe.log" 2>&1 <<'PY' && { ready=1; break; }
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-Atspi.init()
-Atspi.get_desktop(0).get_child_count()
-PY
+    "$python" "$here/accessibility_client.py" --probe >"$work/probe.log" 2>&1 && { ready=1; break; }
     sleep 0.1
 done
 [ "$ready" = 1 ] ||
@@ -57,104 +51,8 @@ xsession_track "$pid"
 xsession_find_window '^LustrelButton$' ||
     fail "no window titled 'LustrelButton' within 20 s; the program: $(cat "$work/example.log" "$trace")"
 
-/usr/bin/python3 - "$pid" "$trace" <<'PY' || fail "see above; the program's output: $(tail -5 "$work/example.log")"
-import sys, time, warnings
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-
-pid, trace = int(sys.argv[1]), sys.argv[2]
-warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
-NAMES = ["Perspective", "Reverse", "Zoom", "Sine", "Bold", "Italic", "Underline"]
-
-
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def until(what, probe, seconds=20):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail("%s: not within %d s" % (what, seconds))
-        time.sleep(0.1)
-
-
-Atspi.init()
-
-
-def application():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-
-
-app = until("the program among the desktop's applications", application)
-
-
-def push_buttons(node):
-    found = []
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is None:
-            continue
-        if child.get_role() == Atspi.Role.PUSH_BUTTON:
-            found.append(child)
-        found += push_buttons(child)
-    return found
-
-
-by_name = {}
-
-
-def all_buttons():
-    by_name.clear()
-    for b in push_buttons(app):
-        by_name.setdefault(b.get_name(), []).append(b)
-    return sorted(by_name) == sorted(NAMES)
-
-
-until("push buttons named %s (found: %s)" % (NAMES, sorted(by_name)), all_buttons)
-print("push buttons:", sorted(by_name))
-
-
-def press(name):
-    acc = by_name[name][0]
-    if "Action" not in acc.get_interfaces() or Atspi.Action.get_n_actions(acc) < 1:
-        fail("%s offers no action" % name)
-    names = [Atspi.Action.get_action_name(acc, i) for i in range(Atspi.Action.get_n_actions(acc))]
-    if "press" not in [n.lower() for n in names]:
-        fail("%s offers no press action (actions: %s)" % (name, names))
-    Atspi.Action.do_action(acc, [n.lower() for n in names].index("press"))
-
-
-def traced(line):
-    return any(l.split()[1:] == line.split() for l in open(trace).read().splitlines() if len(l.split()) >= 4)
-
-
-press("Zoom")
-until("'shadow Zoom start' in the trace after its press action", lambda: traced("shadow Zoom start"))
-until("'shadow Zoom end' in the trace", lambda: traced("shadow Zoom end"))
-
-
-def checked(name):
-    acc = by_name[name][0]
-    acc.clear_cache()
-    return acc.get_state_set().contains(Atspi.StateType.CHECKED)
-
-
-if checked("Italic"):
-    fail("Italic is CHECKED before its press")
-press("Italic")
-until("Italic CHECKED after its press", lambda: checked("Italic"))
-print("press action: Zoom's shadow ran; Italic checked")
-PY
+"$python" "$here/quick_accessibility_client.py" "$pid" "$trace" ||
+    fail "see above; the program's output: $(tail -5 "$work/example.log")"
 
 kill "$pid" 2>/dev/null
 echo "PASS: the example's seven buttons over AT-SPI as push buttons named by their captions; the press action" \

@@ -51,19 +51,8 @@ for _ in $(seq 40); do
     sleep 0.01
 done
 [ -n "$shadow" ] || fail "no window titled Shadow while the shadow ran"
-/usr/bin/python3 - "$shadow" <<'PY' || fail "the shadow's window is not an override-redirect, click-through window"
-import sys
-from Xlib import display
-from Xlib.ext import shape
-d = display.Display()
-w = d.create_resource_object("window", int(sys.argv[1]))
-if not w.get_attributes().override_redirect:
-    sys.exit("not override-redirect")
-# Click-through: an empty input shape.
-rects = w.shape_get_rectangles(shape.SK.Input).rectangles if d.has_extension("SHAPE") else None
-if rects:
-    sys.exit("input shape: %s" % rects)
-PY
+/usr/bin/python3 "$here/click_through.py" "$shadow" ||
+    fail "the shadow's window is not an override-redirect, click-through window"
 wait_for_trace "shadow Perspective end" "the shadow did not end"
 sleep 0.2
 for window in $(xdotool search --name '^Shadow$' 2>/dev/null); do
