@@ -34,12 +34,9 @@ grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions" && grep -q _NET_WM_ACTION_CLOSE <<
 shoot() { xsession_shoot "$work/shot.rgb"; }
 check_pixels() { /usr/bin/python3 "$here/demo_looks.py" "$work/shot.rgb" "$@"; }
 focused=0
-for try in $(seq 50); do
+for _ in $(seq 50); do
     shoot && check_pixels focus-only >/dev/null && { focused=1; break; }
     xsession_nudge
-    # A loaded machine can keep openbox from activating the new window; the focus must still land on Lustrel1
-    # once the window is active.
-    ((try % 10 == 0)) && xdotool windowactivate "$wid" 2>/dev/null
     sleep 0.1
 done
 shoot || fail "no screenshot"

@@ -188,6 +188,19 @@ xsession_launch_demo() {
     xsession_track "$demo_pid"
     xsession_find_program_window "$demo_pid" ||
         fail "the demo's window did not open within 20 s; the program: $(cat "$work/demo.log"; grep -v ' hover \| shadow ' "$work/trace.log")"
+    xsession_ensure_active "$wid"
+}
+
+# Openbox activates a new window itself, but on a loaded machine it may not get to it; the tests need the window
+# that opened to be the active one, so it is activated here when that has not happened within 2 s.
+xsession_ensure_active() {
+    local _
+    for _ in $(seq 20); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+        xsession_nudge
+        sleep 0.1
+    done
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
 }
 
 # The demo's buttons as its form reader places them: centre[name]="x y" in client coordinates, and rest="x y",
