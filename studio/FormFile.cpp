@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <regex>
 
 namespace studio {
 
@@ -23,29 +22,6 @@ namespace {
 // Lines of a long string value hold at most this many characters.
 constexpr size_t kLineWidth = 64;
 
-// A form of whatever class its description names, its buttons found by name.
-class DescribedForm : public TForm {
-public:
-    DescribedForm(std::string_view description, TFormOutline* outline) : TForm(nullptr)
-    {
-        RegisterClass(TLustrel::ComponentClass());
-        FClass.Name = OuterClassName(description);
-        FClass.Parent = &TForm::PublishedProperties();
-        ReadForm(description, *this, FClass, outline);
-    }
-
-private:
-    // The reader insists on the outer object's class; a header it cannot parse falls to the reader's message.
-    static std::string OuterClassName(std::string_view description)
-    {
-        static const std::regex header(R"(^\s*object\s+[A-Za-z_]\w*\s*:\s*([A-Za-z_]\w*))");
-        const std::string head(description.substr(0, 1024));
-        std::smatch match;
-        return std::regex_search(head, match, header) ? match[1].str() : std::string("TForm");
-    }
-
-    TClassInfo FClass;
-};
 
 bool IsButtonObject(const TFormOutline::TObject& object)
 {
@@ -265,7 +241,8 @@ std::string Apply(std::string_view text, std::vector<Edit> edits)
 std::vector<std::string> ButtonNames(std::string_view description)
 {
     TFormOutline outline;
-    DescribedForm form(description, &outline);
+    RegisterClass(TLustrel::ComponentClass());
+    TDescribedForm form(description, {}, &outline);
     std::vector<std::string> names;
     for (const TFormOutline::TObject& object : outline.Objects)
         if (IsButtonObject(object) && dynamic_cast<TLustrel*>(form.FindComponent(object.Name)))
@@ -276,7 +253,8 @@ std::vector<std::string> ButtonNames(std::string_view description)
 FormButton ReadButton(std::string_view description, const std::string& name)
 {
     TFormOutline outline;
-    DescribedForm form(description, &outline);
+    RegisterClass(TLustrel::ComponentClass());
+    TDescribedForm form(description, {}, &outline);
     const TFormOutline::TObject& object = outline.Objects[FindButtonObject(outline, form, name)];
     return {object.Name, DesignOf(*dynamic_cast<TLustrel*>(form.FindComponent(object.Name)))};
 }
@@ -286,7 +264,8 @@ std::string SaveButton(std::string_view description, const std::string& name, co
     TFormOutline outline;
     std::string text;
     {
-        DescribedForm form(description, &outline);
+        RegisterClass(TLustrel::ComponentClass());
+        TDescribedForm form(description, {}, &outline);
         const size_t object = FindButtonObject(outline, form, name);
         const ButtonDesign stored = DesignOf(*dynamic_cast<TLustrel*>(form.FindComponent(outline.Objects[object].Name)));
         const std::string newline = description.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";

@@ -31,30 +31,6 @@ namespace render {
 
 namespace {
 
-// A form of whatever class its description names, with no published members of its own: the buttons are
-// found by name.
-class TDescribedForm : public TForm {
-public:
-    explicit TDescribedForm(std::string_view description, const TReadObserver& observer = {}) : TForm(nullptr)
-    {
-        FClass.Name = OuterClassName(description);
-        FClass.Parent = &TForm::PublishedProperties();
-        ReadForm(description, *this, FClass, observer);
-    }
-
-private:
-    // The reader insists on the outer object's class; a header it cannot parse falls to the reader's message.
-    static std::string OuterClassName(std::string_view description)
-    {
-        static const std::regex header(R"(^\s*object\s+[A-Za-z_]\w*\s*:\s*([A-Za-z_]\w*))");
-        const std::string head(description.substr(0, 1024));
-        std::smatch match;
-        return std::regex_search(head, match, header) ? match[1].str() : std::string("TForm");
-    }
-
-    TClassInfo FClass;
-};
-
 QImage ToImage(const TSurface& surface)
 {
     QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);

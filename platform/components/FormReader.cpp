@@ -635,15 +635,11 @@ std::vector<uint8_t> TFormReader::ReadBinary()
 
 } // namespace
 
-void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass, const TReadObserver& observer)
-{
-    TFormReader(text, root, rootClass, observer, nullptr).Read();
-}
-
-void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass, TFormOutline* outline)
+void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass, const TReadObserver& observer,
+              TFormOutline* outline)
 {
     TFormOutline found;
-    TFormReader(text, root, rootClass, {}, outline ? &found : nullptr).Read();
+    TFormReader(text, root, rootClass, observer, outline ? &found : nullptr).Read();
     if (outline) *outline = std::move(found);
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <regex>
 
 namespace lustrel {
 
@@ -270,6 +271,27 @@ void TForm::FocusFirstControl()
             return;
         }
     }
+}
+
+namespace {
+
+// The reader insists on the outer object's class; a header it cannot parse falls to the reader's message.
+std::string OuterClassName(std::string_view description)
+{
+    static const std::regex header(R"(^\s*object\s+[A-Za-z_]\w*\s*:\s*([A-Za-z_]\w*))");
+    const std::string head(description.substr(0, 1024));
+    std::smatch match;
+    return std::regex_search(head, match, header) ? match[1].str() : std::string("TForm");
+}
+
+} // namespace
+
+TDescribedForm::TDescribedForm(std::string_view description, const TReadObserver& observer, TFormOutline* outline)
+    : TForm(nullptr)
+{
+    FClass.Name = OuterClassName(description);
+    FClass.Parent = &TForm::PublishedProperties();
+    ReadForm(description, *this, FClass, observer, outline);
 }
 
 } // namespace lustrel

@@ -45,8 +45,10 @@ struct TReadObserver {
                        const TPropValue& value)>
         Property;
 };
+struct TFormOutline;
+// `outline`, where given, receives on success where each object and property lies in the text.
 void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass,
-              const TReadObserver& observer = {});
+              const TReadObserver& observer = {}, TFormOutline* outline = nullptr);
 
 // Where the parts of a description lie, as the reader met them: byte offsets into the text it read, for a
 // writer that changes some properties and keeps every other byte.
@@ -68,8 +70,5 @@ struct TFormOutline {
     std::vector<TObject> Objects;        // in the order of their headers
     std::vector<TProperty> Properties;   // in stored order
 };
-
-// ReadForm that also fills `outline` (when not null) on success.
-void ReadForm(std::string_view text, TComponent& root, const TClassInfo& rootClass, TFormOutline* outline);
 
 } // namespace lustrel

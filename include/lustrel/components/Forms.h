@@ -3,12 +3,14 @@
 // with them.
 
 #include <lustrel/components/Application.h>
+#include <lustrel/components/FormReader.h>
 #include <lustrel/components/TypInfo.h>
 #include <lustrel/graphics/Graphics.h>
 #include <lustrel/windows/Controls.h>
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace lustrel {
 
@@ -96,6 +98,17 @@ private:
     bool FOldCreateOrder = false;
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
+};
+
+// A form of whatever class its description's outer object names, with a form's published properties, read at
+// once: for the tools that open any description. The classes of its components must be registered first.
+class TDescribedForm : public TForm {
+public:
+    explicit TDescribedForm(std::string_view description, const TReadObserver& observer = {},
+                            TFormOutline* outline = nullptr);
+
+private:
+    TClassInfo FClass;
 };
 
 } // namespace lustrel
