@@ -84,24 +84,12 @@ if window.get_role() != Atspi.Role.FRAME or window.get_name() != "TLustrel Examp
              % (window.get_role_name(), window.get_name()))
 
 
-def push_buttons(node):
-    found = []
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is None:
-            continue
-        if child.get_role() == Atspi.Role.PUSH_BUTTON:
-            found.append(child)
-        found += push_buttons(child)
-    return found
-
-
 by_name = {}
 
 
 def all_buttons():
     by_name.clear()
-    for b in push_buttons(window):
+    for b in lustrel.with_role(window, Atspi.Role.PUSH_BUTTON):
         by_name.setdefault(b.get_name(), []).append(b)
     return sorted(by_name) == sorted(b["name"] for b in buttons.values()) and all(len(v) == 1 for v in by_name.values())
 

@@ -48,24 +48,12 @@ def application():
 app = until("the program among the desktop's applications", application)
 
 
-def push_buttons(node):
-    found = []
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is None:
-            continue
-        if child.get_role() == Atspi.Role.PUSH_BUTTON:
-            found.append(child)
-        found += push_buttons(child)
-    return found
-
-
 by_name = {}
 
 
 def all_buttons():
     by_name.clear()
-    for b in push_buttons(app):
+    for b in lustrel.with_role(app, Atspi.Role.PUSH_BUTTON):
         by_name.setdefault(b.get_name(), []).append(b)
     return sorted(by_name) == sorted(NAMES)
 

@@ -280,6 +280,19 @@ def compositor_running():
         d.close()
 
 
+def with_role(node, role):
+    """The accessible objects of `role` below `node` (an AT-SPI object), depth first."""
+    found = []
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        if child.get_role() == role:
+            found.append(child)
+        found += with_role(child, role)
+    return found
+
+
 def until(what, probe, seconds=20, fail=None):
     """The first true result of probe() within the time; else fail(message), or AssertionError."""
     deadline = time.monotonic() + seconds
