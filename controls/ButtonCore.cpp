@@ -28,28 +28,59 @@ TColor LightenColor(TColor color, int32_t increment)
     return result;
 }
 
-TButtonCore::TButtonCore(TButtonHost& host, TComponent* timerOwner)
-    : FHost(host), FHoverTimer(std::make_unique<TTimer>(timerOwner)),
-      FShadowTimer(std::make_unique<TTimer>(timerOwner))
+TButtonCore::TButtonCore(TButtonHost& host, TComponent* timerOwner) : FHost(host), FTimerOwner(timerOwner)
 {
-    for (auto& gradient : FGradients) gradient = std::make_unique<TCoolGradient>();
-    FGradients[bsNormal]->SetOnChange([this](TObject*) { FHost.RepaintButton(); });
-    for (TTimer* timer : {FHoverTimer.get(), FShadowTimer.get()}) {
-        timer->SetEnabled(false);
-        timer->SetInterval(10);
+    if (timerOwner) {
+        FHoverTimer = MakeTimer(&TButtonCore::HoverTimerTimer);
+        FShadowTimer = MakeTimer(&TButtonCore::ShadowTimerTimer);
     }
-    FHoverTimer->SetOnTimer([this](TObject* Sender) { HoverTimerTimer(Sender); });
-    FShadowTimer->SetOnTimer([this](TObject* Sender) { ShadowTimerTimer(Sender); });
+}
+
+std::unique_ptr<TTimer> TButtonCore::MakeTimer(void (TButtonCore::*OnTimer)(TObject*))
+{
+    auto timer = std::make_unique<TTimer>(FTimerOwner);
+    timer->SetEnabled(false);
+    timer->SetInterval(10);
+    timer->SetOnTimer([this, OnTimer](TObject* Sender) { (this->*OnTimer)(Sender); });
+    return timer;
 }
 
 TButtonCore::~TButtonCore()
 {
-    *FAlive = false;
+    if (FAlive) *FAlive = false;
     if (Fading()) StopHover();
     if (Shadowing()) StopShadow(false);
 }
 
-void TButtonCore::SetGradient(EButtonState State, std::unique_ptr<TCoolGradient> Value)
+TCoolGradient* TButtonCore::Gradient(EButtonState State) const
+{
+    std::shared_ptr<TCoolGradient>& gradient = FGradients[State];
+    if (!gradient) {
+        gradient = std::make_shared<TCoolGradient>();
+        if (State == bsNormal) gradient->SetOnChange([this](TObject*) { FHost.RepaintButton(); });
+    }
+    return gradient.get();
+}
+
+TFont* TButtonCore::Font() const
+{
+    if (!FFont) FFont = std::make_shared<TFont>();
+    return FFont.get();
+}
+
+TPicture* TButtonCore::Icon() const
+{
+    if (!FIcon) FIcon = std::make_unique<TPicture>();
+    return FIcon.get();
+}
+
+const std::shared_ptr<bool>& TButtonCore::Alive()
+{
+    if (!FAlive) FAlive = std::make_shared<bool>(true);
+    return FAlive;
+}
+
+void TButtonCore::SetGradient(EButtonState State, std::shared_ptr<TCoolGradient> Value)
 {
     FGradients[State] = std::move(Value);
 }
@@ -115,7 +146,7 @@ bool TButtonCore::Click()
     if (Shadowing() && !StopShadow(true)) return false;
     // Without motion the shadow ends where it would begin: code waiting for its end still hears of it.
     if (ReducedMotion()) {
-        const std::shared_ptr<bool> alive = FAlive;
+        const std::shared_ptr<bool> alive = Alive();
         FHost.ShadowFinished();
         return *alive;
     }
@@ -161,7 +192,7 @@ void TButtonCore::StartHover(EButtonState From)
     FHoverBitmap = std::make_unique<TBitmap>();
     FHoverBitmap->SetDevicePixelRatio(ratio);
     FHoverBitmap->SetSize(width, height);
-    FHoverBitmap->Canvas()->SetFont(FFont.get());
+    FHoverBitmap->Canvas()->SetFont(Font());
     PaintCanvas(FHoverBitmap->Canvas(), width, height);
     if (!FHost.ShownCanvas()) {
         // The face keeps no picture: the fade blends onto the look it fades from, kept here.
@@ -171,13 +202,14 @@ void TButtonCore::StartHover(EButtonState From)
         PaintLook(FFadeBitmap->Canvas(), width, height, From);
     }
     FHoverStep = 0;
+    if (!FHoverTimer) FHoverTimer = MakeTimer(&TButtonCore::HoverTimerTimer);
     FHoverTimer->SetEnabled(true);
     Trace("hover", "start");
 }
 
 void TButtonCore::StopHover()
 {
-    FHoverTimer->SetEnabled(false);
+    if (FHoverTimer) FHoverTimer->SetEnabled(false);
     FHoverBitmap.reset();
     FFadeBitmap.reset();
 }
@@ -209,20 +241,21 @@ void TButtonCore::StartShadow()
     FHost.ShadowShow();
     FShadowBitmap = std::make_unique<TBitmap>();
     FShadowBitmap->SetDevicePixelRatio(FHost.DevicePixelRatio());
-    FShadowBitmap->Canvas()->SetFont(FFont.get());
+    FShadowBitmap->Canvas()->SetFont(Font());
     FShadowStep = 100;
+    if (!FShadowTimer) FShadowTimer = MakeTimer(&TButtonCore::ShadowTimerTimer);
     FShadowTimer->SetEnabled(true);
     Trace("shadow", "start");
 }
 
 bool TButtonCore::StopShadow(bool RaiseEvent)
 {
-    FShadowTimer->SetEnabled(false);
+    if (FShadowTimer) FShadowTimer->SetEnabled(false);
     FHost.ShadowHide();
     FShadowBitmap.reset();
     Trace("shadow", "end");
     if (!RaiseEvent) return true;
-    const std::shared_ptr<bool> alive = FAlive;
+    const std::shared_ptr<bool> alive = Alive();
     FHost.ShadowFinished();
     return *alive;
 }
@@ -256,7 +289,7 @@ void TButtonCore::UpdateShadow(int32_t a)
 
 void TButtonCore::PaintLook(TCanvas* Canvas, int Width, int Height, EButtonState State) const
 {
-    Canvas->SetFont(FFont.get());
+    Canvas->SetFont(Font());
     PaintState(Canvas, Width, Height, State);
 }
 
@@ -306,7 +339,7 @@ void TButtonCore::PaintState(TCanvas* Canvas, int Width, int Height, EButtonStat
     }
 
     TRect area = Rect(0, 0, w, h);
-    if (const TGraphic* icon = FIcon->Graphic(); icon && !icon->Empty()) {
+    if (const TGraphic* icon = FIcon ? FIcon->Graphic() : nullptr; icon && !icon->Empty()) {
         const int room = icon->Width() + 4;
         Canvas->Draw(FIconRight ? w - room : 4, (h - icon->Height()) / 2, icon);
         if (FIconRight) area.Right -= room;

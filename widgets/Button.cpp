@@ -5,6 +5,7 @@
 #include <lustrel/system/SysUtils.h>
 #include <lustrel/windows/Regions.h>
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QFontInfo>
 #include <QImage>
@@ -154,7 +155,6 @@ void Button::init(const QString& text)
     (void)registered;
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent, true); // the core paints every pixel the shape shows
-    connect(this, &QAbstractButton::clicked, this, &Button::onClicked);
     QPushButton::setText(text);
     syncCaption();
     applyFont();
@@ -197,14 +197,38 @@ bool Button::event(QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Shortcut:
+    case QEvent::Timer: // animateClick and autoRepeat
     case QEvent::EnabledChange: break;
     default: return QPushButton::event(event);
     }
+    const bool wasDown = isDown(), wasChecked = isChecked();
     // A handler run from here (pressed, clicked...) may delete the button.
     const QPointer<Button> alive = this;
+    ++m_inputDepth;
     const bool handled = QPushButton::event(event);
-    if (alive) syncState();
+    if (!alive) return handled;
+    --m_inputDepth;
+    syncState();
+    if (!m_clickPending && wasDown && !isDown() && wasChecked && clickedWithoutStateChange(event))
+        m_clickPending = true;
+    if (m_clickPending && m_inputDepth == 0) {
+        m_clickPending = false;
+        m_host->core.Click(); // false when shadowFinished's handler deleted the button: nothing more is touched
+    }
     return handled;
+}
+
+// Qt clicks the checked button of an exclusive group without asking nextCheckState: a release that lifts the
+// button over it, a released Space or the end of animateClick.
+bool Button::clickedWithoutStateChange(QEvent* event) const
+{
+    const bool exclusive = group() ? group()->exclusive() : autoExclusive();
+    if (!exclusive) return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        return mouse->button() == Qt::LeftButton && hitButton(mouse->position().toPoint());
+    }
+    return event->type() == QEvent::KeyRelease || event->type() == QEvent::Timer;
 }
 
 void Button::mouseMoveEvent(QMouseEvent* event)
@@ -221,20 +245,20 @@ void Button::checkStateSet()
     syncState();
 }
 
+// Qt calls this for every click it decides (but one: see clickedWithoutStateChange), before released() and
+// clicked(). Input's clicks cast their shadow after those signals, once the event is handled; a click by code
+// (click()) casts it here.
 void Button::nextCheckState()
 {
     QPushButton::nextCheckState();
     syncState();
+    if (m_inputDepth > 0) m_clickPending = true;
+    else m_host->core.Click();
 }
 
 bool Button::hitButton(const QPoint& pos) const
 {
     return m_shape.isEmpty() ? rect().contains(pos) : m_shape.contains(pos);
-}
-
-void Button::onClicked()
-{
-    m_host->core.Click(); // false when shadowFinished's handler deleted the button: nothing more is touched here
 }
 
 // Painting -----------------------------------------------------------------------------------------------------
@@ -356,7 +380,16 @@ void Button::applyFont()
                                (qfont.underline() ? fsUnderline : 0) | (qfont.strikeOut() ? fsStrikeOut : 0)));
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     tfont.SetColor(ToTColor(palette().color(group, QPalette::ButtonText)));
-    m_host->core.Font()->Assign(&tfont);
+    // Buttons with the same font and colour share one, as they share the palette's looks.
+    thread_local std::shared_ptr<TFont> shared;
+    if (!shared || shared->Name() != tfont.Name() || shared->Height() != tfont.Height() ||
+        shared->Style() != tfont.Style() || shared->Color() != tfont.Color()) {
+        shared = std::make_shared<TFont>();
+        shared->Assign(&tfont);
+    }
+    if (m_host->core.Font() == shared.get()) return;
+    m_host->core.SetFont(shared);
+    m_measured = QSize(); // measured with another font
 }
 
 // A look from the palette for everything not set through a property. The inner frame lifts the outer one to
@@ -364,9 +397,17 @@ void Button::applyFont()
 // is never lighter than an enabled one's, nor its face.
 namespace {
 
+std::shared_ptr<TCoolGradient> MakeGradient(const std::string& text)
+{
+    auto gradient = std::make_shared<TCoolGradient>();
+    gradient->SetStoredString(text);
+    return gradient;
+}
+
 // The looks a palette gives, worked out once for the buttons that share it.
+// The gradients are shared by every button that follows the palette, and never changed.
 struct TPaletteLooks {
-    std::string Gradients[kButtonStateCount];
+    std::shared_ptr<TCoolGradient> Gradients[kButtonStateCount];
     QColor Frames[kButtonStateCount];
     int Lift = 0;
 };
@@ -384,7 +425,7 @@ const TPaletteLooks& LooksOf(const QPalette& p)
     QColor disabledFrame = p.color(QPalette::Disabled, QPalette::Mid);
     if (Brightness(disabledFrame) > Brightness(dark)) disabledFrame = dark;
     auto vertical = [](const QColor& top, const QColor& bottom) {
-        return TCoolGradient::StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}});
+        return MakeGradient(TCoolGradient::StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}}));
     };
     looks.Gradients[bsNormal] = vertical(face.lighter(110), face.darker(104));
     looks.Gradients[bsHover] = vertical(face.lighter(120), face);
@@ -423,10 +464,8 @@ QSize Button::contentSize() const
     // Layouts ask often; the caption is measured again only when it, the font or the icon changed.
     const QString caption = text();
     const QSize icon = iconDrawSize();
-    if (caption == m_measuredText && m_host->core.Font()->Version() == m_measuredFont && icon == m_measuredIcon)
-        return m_measured;
+    if (m_measured.isValid() && caption == m_measuredText && icon == m_measuredIcon) return m_measured;
     m_measuredText = caption;
-    m_measuredFont = m_host->core.Font()->Version();
     m_measuredIcon = icon;
     m_measured = measureContent(caption, icon);
     return m_measured;
@@ -525,14 +564,16 @@ bool Button::setGradient(EButtonState state, const QString& text)
 {
     if (!gradientError(text).isEmpty()) return false;
     m_userLooks.set(size_t(Look::NormalGradient) + state);
-    storeGradient(state, text.toStdString());
+    storeGradient(state, MakeGradient(text.toStdString()));
     return true;
 }
 
-void Button::storeGradient(EButtonState state, const std::string& text)
+void Button::storeGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient)
 {
-    if (text == m_host->core.Gradient(state)->StoredString()) return;
-    m_host->core.Gradient(state)->SetStoredString(text);
+    // While constructing, nobody has seen a gradient: the core need not make one to compare with.
+    const bool changed = !m_constructed || gradient->StoredString() != m_host->core.Gradient(state)->StoredString();
+    m_host->core.SetGradient(state, std::move(gradient));
+    if (!changed) return;
     update();
     if (m_constructed) emitGradientChanged(state);
 }

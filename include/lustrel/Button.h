@@ -28,6 +28,7 @@
 namespace lustrel {
 
 class TButtonCore;
+class TCoolGradient;
 
 class Button : public QPushButton {
     Q_OBJECT
@@ -189,13 +190,13 @@ private:
     void syncState();
     void syncCaption();
     void syncIcon();
-    void onClicked();
+    bool clickedWithoutStateChange(QEvent* event) const;
     void applyPalette();
     void applyFont();
     void updateShape();
     QString gradient(EButtonState state) const;
     bool setGradient(EButtonState state, const QString& text); // by the user: checked, then kept over the palette
-    void storeGradient(EButtonState state, const std::string& text);
+    void storeGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient);
     bool setStops(EButtonState state, const QGradientStops& stops);
     QGradientStops stops(EButtonState state) const;
     QColor frame(EButtonState state) const;
@@ -208,13 +209,14 @@ private:
 
     bool m_hovered = false;
     bool m_painting = false;
+    bool m_clickPending = false; // a click decided during the input event being handled
+    int m_inputDepth = 0;        // input events being handled, one inside another
     bool m_constructed = false;
     std::bitset<size_t(Look::Count)> m_userLooks;
     QString m_caption;    // what the core was last given
     qint64 m_iconKey = 0; // the icon and size the core was last given
     QSize m_iconSize;
-    mutable QString m_measuredText; // what contentSize last measured, and its result
-    mutable uint64_t m_measuredFont = 0;
+    mutable QString m_measuredText; // what contentSize last measured, and its result (invalid: measure again)
     mutable QSize m_measuredIcon;
     mutable QSize m_measured;
     QRegion m_shape;        // where a round button shows; empty for the whole rectangle

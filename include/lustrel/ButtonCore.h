@@ -62,7 +62,8 @@ public:
 
 class TButtonCore {
 public:
-    // The timers belong to `timerOwner` as components when one is given.
+    // The timers belong to `timerOwner` as components, made at once, when one is given; otherwise each is made
+    // when its animation first runs.
     explicit TButtonCore(TButtonHost& host, TComponent* timerOwner = nullptr);
     ~TButtonCore();
     TButtonCore(const TButtonCore&) = delete;
@@ -71,16 +72,19 @@ public:
     // Looks and options. Setters only store: the face decides when to repaint.
     const AnsiString& Caption() const { return FCaption; }
     void SetCaption(const AnsiString& Value) { FCaption = Value; }
-    TFont* Font() const { return FFont.get(); }
-    TPicture* Icon() const { return FIcon.get(); }
+    // The font and icon, made at first use. A font may be shared between cores, as a gradient may.
+    TFont* Font() const;
+    void SetFont(std::shared_ptr<TFont> Value) { FFont = std::move(Value); }
+    TPicture* Icon() const;
     EHoverStyle HoverStyle() const { return FHoverStyle; }
     void SetHoverStyle(EHoverStyle Value) { FHoverStyle = Value; }
     EEffectStyle EffectStyle() const { return FEffectStyle; }
     void SetEffectStyle(EEffectStyle Value) { FEffectStyle = Value; }
-    // The gradient and frame colour of each state. Replacing a gradient releases the old one; only the normal
-    // gradient the core made itself reports its changes (as a repaint).
-    TCoolGradient* Gradient(EButtonState State) const { return FGradients[State].get(); }
-    void SetGradient(EButtonState State, std::unique_ptr<TCoolGradient> Value);
+    // The gradient and frame colour of each state. A gradient may be shared between cores (buttons that follow
+    // one palette share its looks): whoever shares one changes it no more. A state's gradient is black until
+    // set, made at first use; only the normal gradient the core made itself reports its changes (as a repaint).
+    TCoolGradient* Gradient(EButtonState State) const;
+    void SetGradient(EButtonState State, std::shared_ptr<TCoolGradient> Value);
     TColor FrameColor(EButtonState State) const { return FFrames[State]; }
     void SetFrameColor(EButtonState State, TColor Value) { FFrames[State] = Value; }
     bool ShowRect() const { return FShowRect; }
@@ -122,11 +126,11 @@ public:
     void PaintLook(TCanvas* Canvas, int Width, int Height, EButtonState State) const;
     void PaintShown(TCanvas* Canvas) const;
     HRGN Shape(int Width, int Height) const;
-    TButtonLook Look(EButtonState State) const { return {FFrames[State], FGradients[State].get()}; }
+    TButtonLook Look(EButtonState State) const { return {FFrames[State], Gradient(State)}; }
 
     // Animations: the hover fade (19 ticks) and the click shadow (20 ticks), each on a 10 ms timer.
-    bool Fading() const { return FHoverTimer->Enabled(); }
-    bool Shadowing() const { return FShadowTimer->Enabled(); }
+    bool Fading() const { return FHoverTimer && FHoverTimer->Enabled(); }
+    bool Shadowing() const { return FShadowTimer && FShadowTimer->Enabled(); }
     void StopHover();
     bool StopShadow(bool RaiseEvent); // false when the end's handler destroyed the core
     // Ends a fade at once (its full look shows) and a shadow (its end reported): for a face that goes away or
@@ -136,6 +140,7 @@ public:
     // For tests and tools.
     int32_t HoverStep() const { return FHoverStep; }
     int32_t ShadowStep() const { return FShadowStep; }
+    // Null until the animation first ran, unless the core has a timer owner.
     const TTimer* HoverTimer() const { return FHoverTimer.get(); }
     const TTimer* ShadowTimer() const { return FShadowTimer.get(); }
     const TBitmap* HoverBitmap() const { return FHoverBitmap.get(); }
@@ -143,6 +148,7 @@ public:
 
 private:
     void PaintState(TCanvas* Canvas, int Width, int Height, EButtonState State) const;
+    std::unique_ptr<TTimer> MakeTimer(void (TButtonCore::*OnTimer)(TObject*));
     void StartHover(EButtonState From);
     void HoverTimerTimer(TObject* Sender);
     void StartShadow();
@@ -152,6 +158,7 @@ private:
     void Trace(const char* animation, int32_t step) const;
 
     TButtonHost& FHost;
+    TComponent* FTimerOwner;
     bool FEnabled = true;
     bool FShowRect = true;
     bool FRound = false;
@@ -164,16 +171,17 @@ private:
     int32_t FShadowStep = 0;
     int32_t FInnerIncrement = 100;
     AnsiString FCaption;
-    std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
-    std::unique_ptr<TPicture> FIcon = std::make_unique<TPicture>();
-    std::array<std::unique_ptr<TCoolGradient>, kButtonStateCount> FGradients;
+    mutable std::shared_ptr<TFont> FFont;
+    mutable std::unique_ptr<TPicture> FIcon;
+    mutable std::array<std::shared_ptr<TCoolGradient>, kButtonStateCount> FGradients;
     std::array<TColor, kButtonStateCount> FFrames{};
     std::unique_ptr<TTimer> FHoverTimer;
     std::unique_ptr<TTimer> FShadowTimer;
     std::unique_ptr<TBitmap> FHoverBitmap;
     std::unique_ptr<TBitmap> FFadeBitmap; // what the button shows during a fade, for a face that keeps nothing
     std::unique_ptr<TBitmap> FShadowBitmap;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> FAlive; // made when a host call first needs it
+    const std::shared_ptr<bool>& Alive();
 };
 
 } // namespace lustrel
