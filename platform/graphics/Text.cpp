@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -149,13 +150,54 @@ std::pair<int64_t, int64_t> BoxOrigin(const TextKeyView& key, int64_t width, int
     return {x, y};
 }
 
-void Render(const TextKeyView& key, RenderedText& out)
+// Run as the application goes.
+void ReleaseRenderTools();
+
+// What rendering reuses from one line to the next: the font last made and an image to draw in. Both go with
+// the application (a font must not outlive it).
+struct RenderTools {
+    QFont Font;
+    std::string Family;
+    int64_t FontHeight = 0;
+    TFontStyles Style = 0;
+    bool HasFont = false;
+    bool ReleaseRegistered = false;
+    QImage Canvas;
+
+    const QFont& FontFor(const TextKeyView& key)
+    {
+        if (!ReleaseRegistered) {
+            qAddPostRoutine(ReleaseRenderTools);
+            ReleaseRegistered = true;
+        }
+        if (!HasFont || key.Family != Family || key.FontHeight != FontHeight || key.Style != Style) {
+            Font = MakeFont(key);
+            Family = std::string(key.Family);
+            FontHeight = key.FontHeight;
+            Style = key.Style;
+            HasFont = true;
+        }
+        return Font;
+    }
+
+    void Release()
+    {
+        Font = QFont();
+        HasFont = false;
+        Canvas = QImage();
+    }
+};
+
+
+// Lines up to this size are drawn in the reused image; larger ones in their own.
+constexpr int kReusedWidth = 1024, kReusedHeight = 256;
+
+void Render(const TextKeyView& key, RenderedText& out, RenderTools& tools)
 {
-    const QFont font = MakeFont(key);
-    const QFontMetrics metrics(font);
+    const QFont& font = tools.FontFor(key);
     const QString text = SingleLine(key.Text);
     const int layout = Qt::TextSingleLine | ((key.Flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
-    const QSize size = metrics.size(layout, text);
+    const QSize size = QFontMetrics(font).size(layout, text);
     out.LineHeight = size.height();
     out.BoxWidth = size.width();
 
@@ -166,12 +208,20 @@ void Render(const TextKeyView& key, RenderedText& out)
     const Span area = Span{x - margin, y - margin, x + width + margin, y + height + margin}.Intersect(key.Visible);
     if (area.IsEmpty()) return;
 
-    QImage image(static_cast<int>(area.Right - area.Left), static_cast<int>(area.Bottom - area.Top),
-                 QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the top-left corner of the image; glyphs sit on whole pixels, so where it is drawn changes no pixel.
+    const int64_t areaWidth = area.Right - area.Left, areaHeight = area.Bottom - area.Top;
+    QImage own;
+    const bool reuse = areaWidth <= kReusedWidth && areaHeight <= kReusedHeight;
+    if (reuse && tools.Canvas.isNull())
+        tools.Canvas = QImage(kReusedWidth, kReusedHeight, QImage::Format_ARGB32_Premultiplied);
+    if (!reuse) own = QImage(static_cast<int>(areaWidth), static_cast<int>(areaHeight), QImage::Format_ARGB32_Premultiplied);
+    QImage& image = reuse ? tools.Canvas : own;
     if (image.isNull()) return;
-    image.fill(Qt::transparent);
+    const int imageWidth = static_cast<int>(areaWidth), imageHeight = static_cast<int>(areaHeight);
+    for (int r = 0; r < imageHeight; ++r) std::memset(image.scanLine(r), 0, static_cast<size_t>(imageWidth) * 4);
     {
         QPainter painter(&image);
+        painter.setClipRect(0, 0, imageWidth, imageHeight);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(font);
         painter.setPen(QColor(GetRValue(key.Color), GetGValue(key.Color), GetBValue(key.Color)));
@@ -180,16 +230,17 @@ void Render(const TextKeyView& key, RenderedText& out)
                          layout | Qt::TextDontClip | Qt::AlignLeft | Qt::AlignTop, text);
     }
 
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int r = 0; r < image.height(); ++r) {
+    int left = imageWidth, top = imageHeight, right = -1, bottom = -1;
+    for (int r = 0; r < imageHeight; ++r) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(r));
-        for (int c = 0; c < image.width(); ++c)
-            if (row[c] >> 24) {
-                left = std::min(left, c);
-                right = std::max(right, c);
-                top = std::min(top, r);
-                bottom = r;
-            }
+        int first = 0, last = imageWidth - 1;
+        while (first < imageWidth && !(row[first] >> 24)) ++first;
+        if (first == imageWidth) continue;
+        while (!(row[last] >> 24)) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, r);
+        bottom = r;
     }
     if (right < 0) return;
     out.X = area.Left + left;
@@ -235,12 +286,19 @@ public:
     void Clear()
     {
         FEntries.clear();
+        FHashes.clear();
         FUncached.reset();
+        FTools.Release();
         FPixels = 0;
         FCounters = {};
     }
 
     TextCacheCounters Counters() const { return FCounters; }
+    void ReleaseTools()
+    {
+        FTools.Release();
+        FTools.ReleaseRegistered = false;
+    }
     std::mutex Mutex;
 
 private:
@@ -249,14 +307,15 @@ private:
     const RenderedText& Find(const TextKeyView& key, bool& rendered)
     {
         const uint64_t hash = Hash(key);
-        for (auto& entry : FEntries)
-            if (Matches(*entry, hash, key)) {
-                entry->LastUse = ++FClock;
-                return *entry;
+        // The hashes lie side by side: a miss reads them, not every entry.
+        for (size_t i = 0; i < FHashes.size(); ++i)
+            if (FHashes[i] == hash && Matches(*FEntries[i], hash, key)) {
+                FEntries[i]->LastUse = ++FClock;
+                return *FEntries[i];
             }
         rendered = true;
         auto entry = std::make_unique<RenderedText>();
-        Render(key, *entry);
+        Render(key, *entry, FTools);
         entry->Key = {std::string(key.Family), std::string(key.Text), key.FontHeight, key.Style, key.Color,
                       key.Flags, key.Width, key.Height, key.Visible};
         entry->Hash = hash;
@@ -266,6 +325,7 @@ private:
             return *FUncached;
         }
         FPixels += entry->Pixels.size();
+        FHashes.push_back(hash);
         FEntries.push_back(std::move(entry));
         while (FEntries.size() > kMaxEntries || FPixels > kMaxCachedPixels) EvictOldest();
         return *FEntries.back();
@@ -277,10 +337,13 @@ private:
         auto oldest = std::min_element(FEntries.begin(), FEntries.end() - 1,
                                        [](const auto& a, const auto& b) { return a->LastUse < b->LastUse; });
         FPixels -= (*oldest)->Pixels.size();
+        FHashes.erase(FHashes.begin() + (oldest - FEntries.begin()));
         FEntries.erase(oldest);
     }
 
     std::vector<std::unique_ptr<RenderedText>> FEntries;
+    std::vector<uint64_t> FHashes; // FEntries' hashes, in the same order
+    RenderTools FTools;
     std::unique_ptr<RenderedText> FUncached;
     size_t FPixels = 0;
     uint64_t FClock = 0;
@@ -291,6 +354,12 @@ TextCache& Cache()
 {
     static TextCache cache;
     return cache;
+}
+
+void ReleaseRenderTools()
+{
+    std::lock_guard lock(Cache().Mutex);
+    Cache().ReleaseTools();
 }
 
 } // namespace
