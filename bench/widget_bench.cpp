@@ -7,6 +7,7 @@
 #include <lustrel/Button.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QPalette>
@@ -133,6 +134,8 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The pointer stays off the grid: a hovered button would fade through the figures.
+    QCursor::setPos(-50, -50);
     // The first window of a process loads fonts and the style for everyone after it: not part of any figure.
     {
         std::unique_ptr<QWidget> window(MakeWindow());

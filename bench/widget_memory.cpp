@@ -8,6 +8,7 @@
 #include <lustrel/Button.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 
 #include <cstdio>
@@ -64,5 +65,7 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The pointer stays off the grid: a hovered button would fade through the figures.
+    QCursor::setPos(-50, -50);
     return lustrel ? Measure<lustrel::Button>() : Measure<QPushButton>();
 }
