@@ -1,5 +1,5 @@
 #include "SlowMotion.h"
-#include "CopyAs.h"
+#include "FormFile.h"
 
 #include <Render.h>
 
