@@ -56,6 +56,7 @@ int StudioMain(int argc, char** argv)
     window.show();
     if (!screenshot.isEmpty()) {
         QApplication::processEvents();
+        window.MakePendingFrames();
         if (window.grab().save(screenshot, "PNG")) return 0;
         std::fprintf(stderr, "lustrel-studio: cannot write %s\n", qPrintable(screenshot));
         return 1;

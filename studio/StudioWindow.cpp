@@ -298,7 +298,12 @@ void StudioWindow::MakeActions()
     QAction* undo = FDocument.UndoStack().createUndoAction(this, tr("&Undo"));
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = FDocument.UndoStack().createRedoAction(this, tr("&Redo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    // The platform's redo keys may hold Ctrl+Shift+Z already; twice in one list, Qt finds it ambiguous and
+    // does nothing.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(keys)) redoKeys << keys;
+    redo->setShortcuts(redoKeys);
     edit->addAction(undo);
     edit->addAction(redo);
     MakePresetMenu();
@@ -308,21 +313,31 @@ void StudioWindow::MakeActions()
         FCopyMenu->addAction(tr(CopyFormatTitle(format)), this, [this, format] { CopyAs(format); });
 }
 
+void StudioWindow::MakePendingFrames()
+{
+    FSlowMotion->MakePendingFrames();
+}
+
 void StudioWindow::MakePresetMenu()
 {
     QMenu* presets = menuBar()->addMenu(tr("&Presets"));
     QMenu* demo = presets->addMenu(tr("&Demo"));
-    try {
-        if (const auto data = lustrel::FindResource("TFORM1"))
-            for (const Preset& preset :
-                 FormPresets(std::string_view(reinterpret_cast<const char*>(data->data()), data->size())))
-                demo->addAction(QString::fromStdString(preset.Name), this, [this, preset] {
-                    FDocument.SetDesign(WithPreset(FDocument.Design(), preset.Design),
-                                        tr("Preset %1").arg(QString::fromStdString(preset.Name)));
-                });
-    } catch (const lustrel::Exception& error) {
-        demo->addAction(QString::fromStdString(error.Message()))->setEnabled(false);
-    }
+    // Read when first shown: reading the demo's form is not worth delaying the window for.
+    connect(demo, &QMenu::aboutToShow, this, [this, demo] {
+        if (!demo->isEmpty()) return;
+        try {
+            if (const auto data = lustrel::FindResource("TFORM1"))
+                for (const Preset& preset :
+                     FormPresets(std::string_view(reinterpret_cast<const char*>(data->data()), data->size())))
+                    demo->addAction(QString::fromStdString(preset.Name), this, [this, preset] {
+                        FDocument.SetDesign(WithPreset(FDocument.Design(), preset.Design),
+                                            tr("Preset %1").arg(QString::fromStdString(preset.Name)));
+                    });
+        } catch (const lustrel::Exception& error) {
+            demo->addAction(QString::fromStdString(error.Message()))->setEnabled(false);
+        }
+        if (demo->isEmpty()) demo->addAction(tr("(the demo's form is not built in)"))->setEnabled(false);
+    });
     QMenu* mine = presets->addMenu(tr("&Mine"));
     connect(mine, &QMenu::aboutToShow, this, [this, mine] {
         mine->clear();

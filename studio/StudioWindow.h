@@ -37,6 +37,10 @@ public:
                  QWidget* parent = nullptr);
 
     DesignDocument& Document() { return FDocument; }
+    // Makes what waits for the window's first paint (the slow-motion frames) now: for a screenshot.
+    void MakePendingFrames();
+    // The live button that shows one look.
+    lustrel::Button* Preview(EButtonState look) const { return FPreviews[look]; }
     // Saves into the form it opened; false (after a message) when that failed or there is no form.
     bool Save();
     // Saves into `path`: the form it opened (or a new form holding only this button) with this button's design.
