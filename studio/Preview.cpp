@@ -26,6 +26,8 @@ constexpr FrameSetter kFrameSetters[] = {&Button::setNormalFrameColor, &Button::
                                          &Button::setDownFrameColor, &Button::setDisabledFrameColor,
                                          &Button::setFocusedFrameColor};
 
+constexpr char kShownIcon[] = "studioShownIcon";
+
 } // namespace
 
 void ShowDesign(Button& button, const ButtonDesign& design, EButtonState look, bool allLooks)
@@ -38,13 +40,24 @@ void ShowDesign(Button& button, const ButtonDesign& design, EButtonState look, b
     font.setItalic(options.FontStyle & lustrel::fsItalic);
     font.setUnderline(options.FontStyle & lustrel::fsUnderline);
     font.setStrikeOut(options.FontStyle & lustrel::fsStrikeOut);
-    button.setFont(font);
-    QPalette palette = button.palette();
-    palette.setColor(QPalette::ButtonText, ToQColor(options.FontColor));
-    button.setPalette(palette);
-    // A malformed icon cannot reach here: it is checked when read from a form or a file.
-    button.setIcon(options.Icon.empty() ? QPixmap() : QPixmap::fromImage(IconImage(options.Icon)));
-    button.setFixedSize(options.Width, options.Height);
+    // A stop moved changes none of these: each is set only when it differs, sparing the relayout it causes.
+    if (button.font() != font) button.setFont(font);
+    const QColor caption = ToQColor(options.FontColor);
+    if (button.palette().color(QPalette::ButtonText) != caption) {
+        QPalette palette = button.palette();
+        palette.setColor(QPalette::ButtonText, caption);
+        button.setPalette(palette);
+    }
+    // A malformed icon cannot reach here: it is checked when read from a form or a file. The bytes shown are
+    // kept on the button, so that an icon is decoded again only when it changed.
+    const QByteArray icon(reinterpret_cast<const char*>(options.Icon.data()), qsizetype(options.Icon.size()));
+    if (button.property(kShownIcon).toByteArray() != icon || !button.property(kShownIcon).isValid()) {
+        button.setIcon(options.Icon.empty() ? QPixmap() : QPixmap::fromImage(IconImage(options.Icon)));
+        button.setProperty(kShownIcon, icon);
+    }
+    if (button.minimumSize() != QSize(options.Width, options.Height) ||
+        button.maximumSize() != QSize(options.Width, options.Height))
+        button.setFixedSize(options.Width, options.Height);
     button.setRound(options.Round);
     button.setShowRect(options.ShowRect);
     button.setShowInner(options.ShowInner);

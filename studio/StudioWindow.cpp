@@ -405,7 +405,9 @@ void StudioWindow::Refresh()
         const LookContrast contrast = CaptionContrast(design, look);
         const QString ratio = tr("Caption contrast %1:1").arg(contrast.Ratio, 0, 'f', 1);
         FContrast[look]->setText(contrast.Enough() ? ratio : tr("%1 - under %2:1").arg(ratio).arg(kMinimumContrast));
-        FContrast[look]->setStyleSheet(contrast.Enough() ? QString() : QStringLiteral("color: #B00000; font-weight: bold"));
+        // A style sheet set again re-polishes the label even when it is the same: only a change is applied.
+        const QString sheet = contrast.Enough() ? QString() : QStringLiteral("color: #B00000; font-weight: bold");
+        if (FContrast[look]->styleSheet() != sheet) FContrast[look]->setStyleSheet(sheet);
         FContrast[look]->setToolTip(tr("%1 caption on an average face of %2 (WCAG 2)")
                                         .arg(HexText(contrast.Caption), HexText(contrast.Face)));
         FDirections[look]->setCurrentIndex(design.Look(look).Horizontal ? 1 : 0);
@@ -426,7 +428,6 @@ void StudioWindow::Refresh()
     if (!FFontColor->hasFocus()) FFontColor->setText(HexText(options.FontColor));
     for (size_t i = 0; i < FFontStyles.size(); ++i) FFontStyles[i]->setChecked(options.FontStyle & kFontStyles[i]);
     const QImage icon = options.Icon.empty() ? QImage() : IconImage(options.Icon);
-    FIcon->setPixmap(QPixmap());
     if (icon.isNull()) FIcon->setText(tr("none"));
     else FIcon->setText(tr("%1 x %2").arg(icon.deviceIndependentSize().width()).arg(icon.deviceIndependentSize().height()));
     FClearIcon->setEnabled(!icon.isNull());
