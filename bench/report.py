@@ -5,6 +5,9 @@ baselines measured in the same run, beside the targets.
   report.py gradient|paint|animation FILE.json    exit 1 when a ratio misses its target
   report.py widget FILE.json MEMORY.txt              the same for the thousand buttons and their memory
   report.py quick FILE.json                          the QML item against Qt Quick Controls
+  report.py studio FILE.json                         a stop change in the studio against a QPainter paint
+  report.py startup FILE.txt                         the studio's start-up against the demo's
+                                                     (the output of tools/measure_startup.sh)
 """
 
 import json
@@ -218,6 +221,64 @@ def quick(path):
     return 1 if missed else 0
 
 
+def studio(path):
+
+    if not os.path.exists(path) or not os.path.getsize(path):
+        return 0
+    units = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    stats = {}  # (benchmark, size) -> median in ms
+    errors = 0
+    for run in json.load(open(path))["benchmarks"]:
+        if run.get("error_occurred"):
+            print(f"{run['name']}: {run.get('error_message', '')}")
+            errors += 1
+            continue
+        m = re.match(r"BM_(\w+?)/w:(\d+)/h:(\d+)", run["name"])
+        if m and run.get("aggregate_name") == "median":
+            stats[(m[1], f"{m[2]}x{m[3]}")] = run["real_time"] * units[run.get("time_unit", "ns")]
+
+    print("\nstudio: a stop change applied and the five looks painted, median real time in ms; the baseline paints the"
+          "\nsame five looks with QPainter (QLinearGradient and the frame)")
+    print(f"{'':12}{'studio':>10}{'QPainter':>10}{'ratio':>8}  target (studio)")
+    missed = 0
+    for size in ("97x25", "400x100"):
+        a, b = stats.get(("StopChange", size)), stats.get(("QtStopChange", size))
+        if a is None or b is None:
+            continue
+        missed += a > 2.0
+        print(f"{size:12}{a:10.3f}{b:10.3f}{a / b:8.2f}  <= 2 ms {'met' if a <= 2.0 else 'MISSED'}")
+    return 1 if missed or errors else 0
+
+
+def startup(path):
+
+    if not os.path.exists(path):
+        print(f"\nstart-up: no measurement ({path} is missing)")
+        return 1
+    figures = {}  # program -> {field: [values]}
+    for line in open(path):
+        fields = line.split()
+        if len(fields) == 7 and fields[1] == "first-frame-ms":
+            values = figures.setdefault(fields[0], {"ms": [], "kib": [], "cpu": []})
+            values["ms"].append(float(fields[2]))
+            values["kib"].append(float(fields[4]))
+            values["cpu"].append(float(fields[6]))
+    if "studio" not in figures or "demo" not in figures:
+        print("\nstart-up: the measurement holds no runs of the studio and the demo")
+        return 1
+    print(f"\nstart-up on a private X server: median time to the first painted frame, peak memory and CPU time then,"
+          f" over {len(figures['studio']['ms'])} runs each")
+    for name in ("demo", "peer", "studio"):
+        if name in figures:
+            f = figures[name]
+            print(f"{name:8}{statistics.median(f['ms']):9.1f} ms{statistics.median(f['kib']) / 1024:9.1f} MiB"
+                  f"{statistics.median(f['cpu']):9.1f} ms CPU")
+    ratio = statistics.median(figures["studio"]["ms"]) / statistics.median(figures["demo"]["ms"])
+    print(f"studio / demo, first frame{ratio:8.2f}  <= 1.5 {'met' if ratio <= 1.5 else 'MISSED'}")
+    return 0 if ratio <= 1.5 else 1
+
+
 if __name__ == "__main__":
-    reports = {"gradient": gradient, "paint": paint, "animation": animation, "widget": widget, "quick": quick}
+    reports = {"gradient": gradient, "paint": paint, "animation": animation, "widget": widget, "quick": quick,
+               "studio": studio, "startup": startup}
     sys.exit(reports[sys.argv[1]](*sys.argv[2:]))

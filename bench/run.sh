@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release tree (-O2), runs them and prints the median times and, for each
 # gradient, each button paint and each animation tick, its median as a ratio against the baselines measured in the
-# same run.
+# same run; then the studio's stop change beside a QPainter paint, and the studio's start-up beside the demo's on
+# a private X server (STARTUP_RUNS rounds, default 10; skipped without Xvfb and openbox).
 # Extra arguments go to every benchmark binary. Exits with 1 when a ratio misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,8 +11,9 @@ tree=${BENCH_BUILD_DIR:-build-bench-release}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DLUSTREL_BUILD_BENCH=ON -DLUSTREL_BUILD_TESTS=OFF -DLUSTREL_BUILD_DEMO=OFF "${launcher[@]}" >/dev/null
-cmake --build "$tree" --target gradient_bench paint_bench animation_bench widget_bench widget_memory -j 2 >/dev/null
+    -DLUSTREL_BUILD_BENCH=ON -DLUSTREL_BUILD_TESTS=OFF -DLUSTREL_BUILD_DEMO=ON "${launcher[@]}" >/dev/null
+cmake --build "$tree" --target gradient_bench paint_bench animation_bench widget_bench widget_memory studio_bench \
+    -j 2 >/dev/null
 
 # Repetitions run interleaved in random order, so that a slow spell of a shared machine spreads over all
 # benchmarks instead of falling on one.
@@ -25,6 +27,7 @@ run gradient_bench "$@"
 run paint_bench "$@"
 run animation_bench "$@"
 run widget_bench "$@"
+run studio_bench "$@"
 # Memory in a process per kind, the kinds alternating.
 rm -f "$tree/widget_memory.txt"
 for _ in 1 2 3; do
@@ -47,4 +50,12 @@ python3 bench/report.py paint "$tree/paint_bench.json" || status=1
 python3 bench/report.py animation "$tree/animation_bench.json" || status=1
 python3 bench/report.py widget "$tree/widget_bench.json" "$tree/widget_memory.txt" || status=1
 $quick && { python3 bench/report.py quick "$tree/quick_bench.json" || status=1; }
+python3 bench/report.py studio "$tree/studio_bench.json" || status=1
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
+    tools/measure_startup.sh "$tree" "${STARTUP_RUNS:-10}" >"$tree/startup.txt" || status=1
+    echo "full output: $tree/startup.txt"
+    python3 bench/report.py startup "$tree/startup.txt" || status=1
+else
+    echo "start-up not measured: Xvfb and openbox are needed (scripts/install-deps.sh test)"
+fi
 exit $status

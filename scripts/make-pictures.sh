@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # Makes the documentation's pictures with lustrel-render: the demo's window, each button's five looks, a hover fade
-# and the four click-shadow styles; with the widget example, its window in a dark palette; and with the QML
-# example, its window. A test runs this same recipe into a scratch folder and compares the result with the
-# committed pictures, so a picture changes only here or when the painting does.
-#   scripts/make-pictures.sh [--tool PATH] [--example PATH] [--quick-example PATH] [OUT_DIR]
-# Without --tool and --example, lustrel-render, lustrel-button-example and the QML example (where Qt Quick is
-# installed) are built in build/ first. OUT_DIR defaults to docs/images.
+# and the four click-shadow styles; with the widget example, its window in a dark palette; with the QML
+# example, its window; and the studio's window on two of the demo's buttons. A test runs this same recipe into a
+# scratch folder and compares the result with the committed pictures, so a picture changes only here or when the
+# painting does.
+#   scripts/make-pictures.sh [--tool PATH] [--example PATH] [--quick-example PATH] [--studio PATH] [OUT_DIR]
+# Without --tool and --example, lustrel-render, lustrel-button-example, lustrel-studio and the QML example (where
+# Qt Quick is installed) are built in build/ first; without --studio, the one in build/ is used. OUT_DIR defaults
+# to docs/images.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 tool=""
 example=""
 quick_example=""
+studio=""
 out=""
-usage="usage: $0 [--tool PATH/lustrel-render] [--example PATH/lustrel-button-example] [--quick-example PATH] [OUT_DIR]"
+usage="usage: $0 [--tool PATH/lustrel-render] [--example PATH/lustrel-button-example] [--quick-example PATH] [--studio PATH] [OUT_DIR]"
 while [ $# -gt 0 ]; do
     case $1 in
     --tool) tool=${2:?--tool needs a path}; shift 2 ;;
     --example) example=${2:?--example needs a path}; shift 2 ;;
     --quick-example) quick_example=${2:?--quick-example needs a path}; shift 2 ;;
+    --studio) studio=${2:?--studio needs a path}; shift 2 ;;
     -*) echo "$usage" >&2; exit 2 ;;
     *) [ -z "$out" ] || { echo "$usage" >&2; exit 2; }; out=$1; shift ;;
     esac
@@ -27,14 +31,16 @@ out=${out:-$root/docs/images}
 
 if [ -z "$tool" ] || [ -z "$example" ]; then
     "$root/scripts/install-deps.sh" pictures
-    "$root/scripts/build-programs.sh" lustrel-render lustrel-button-example lustrel-quick-example
+    "$root/scripts/build-programs.sh" lustrel-render lustrel-button-example lustrel-quick-example lustrel-studio
     tool=${tool:-$root/build/tools/lustrel-render}
     example=${example:-$root/build/examples/lustrel-button-example}
+    studio=${studio:-$root/build/studio/lustrel-studio}
     quick_example=${quick_example:-$root/build/examples/quick/lustrel-quick-example}
 fi
 [ -x "$tool" ] || { echo "no lustrel-render at $tool" >&2; exit 1; }
 [ -x "$example" ] || { echo "no lustrel-button-example at $example" >&2; exit 1; }
 [ -z "$quick_example" ] || [ -x "$quick_example" ] || { echo "no QML example at $quick_example" >&2; exit 1; }
+[ -x "$studio" ] || { echo "no lustrel-studio at $studio" >&2; exit 1; }
 
 # The same pixels on every machine: one font (DejaVu Sans for every family a form names, and for the labels)
 # with fixed rendering settings, whatever fonts and settings the machine has; no desktop theme, no scaling.
@@ -88,4 +94,7 @@ QT_QPA_PLATFORM=offscreen "$example" --dark --screenshot "$out/example-dark.png"
 if [ -n "$quick_example" ]; then
     QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "$quick_example" --grab "$out/quick-example.png"
 fi
+# The studio on the demo's Sine button, and on its icon button.
+QT_QPA_PLATFORM=offscreen "$studio" "$root/demo/Unit1.form" --button Lustrel3 --screenshot "$out/studio-Lustrel3.png"
+QT_QPA_PLATFORM=offscreen "$studio" "$root/demo/Unit1.form" --button Lustrel8 --screenshot "$out/studio-Lustrel8.png"
 echo "pictures in $out"

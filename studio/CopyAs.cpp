@@ -161,12 +161,6 @@ const char* CopyFormatTitle(CopyFormat format)
     return "?";
 }
 
-std::string FormText(const std::string& buttonName, const ButtonDesign& design)
-{
-    const std::string empty = "object Form1: TForm\n  object " + buttonName + ": TLustrel\n  end\nend\n";
-    return SaveButton(empty, buttonName, design);
-}
-
 std::string ObjectText(const std::string& buttonName, const ButtonDesign& design)
 {
     const std::string form = FormText(buttonName, design);

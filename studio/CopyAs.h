@@ -25,8 +25,6 @@ struct CopySource {
 // Raises Exception when the design cannot be written (the form writer's own check).
 std::string CopyText(CopyFormat format, const CopySource& source);
 
-// The whole description of a form holding only this button: what the render tool and the look files read.
-std::string FormText(const std::string& buttonName, const ButtonDesign& design);
 // The button's object (object ... end), at the left margin.
 std::string ObjectText(const std::string& buttonName, const ButtonDesign& design);
 

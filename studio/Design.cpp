@@ -1,5 +1,6 @@
 #include "Design.h"
 #include "GradientText.h"
+#include "IconFile.h"
 
 #include <lustrel/Lustrel.h>
 
@@ -137,6 +138,7 @@ ButtonDesign DesignOf(const TLustrel& button)
     options.InnerIncrement = button.InnerIncrement();
     options.HoverStyle = button.HoverStyle();
     options.EffectStyle = button.EffectStyle();
+    if (const auto* icon = dynamic_cast<const TIcon*>(button.Icon()->Graphic())) options.Icon = PictureData(icon->Data());
     return design;
 }
 

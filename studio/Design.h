@@ -57,6 +57,8 @@ struct ButtonOptions {
     int32_t InnerIncrement = 100;
     lustrel::EHoverStyle HoverStyle = lustrel::hsBlend;
     lustrel::EEffectStyle EffectStyle = lustrel::esPerspective;
+    // The stored picture ("Icon.Data"): a length byte, "TIcon", the ICO bytes; empty for none.
+    std::vector<uint8_t> Icon;
     bool operator==(const ButtonOptions&) const = default;
 };
 

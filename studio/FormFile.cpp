@@ -130,7 +130,21 @@ std::string Boolean(bool value)
 struct Field {
     std::string Path;
     Pieces Value;
+    bool Binary = false; // Value holds rows of hexadecimal digits
 };
+
+// Rows of 64 hexadecimal digits, as the demo's form lays out its icon.
+Pieces HexRows(const std::vector<uint8_t>& bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    Pieces rows;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i % (kLineWidth / 2) == 0) rows.emplace_back();
+        rows.back() += kDigits[bytes[i] >> 4];
+        rows.back() += kDigits[bytes[i] & 0xF];
+    }
+    return rows;
+}
 
 // What the studio owns of a button, in the order a new description lists it.
 std::vector<Field> Fields(const ButtonDesign& design)
@@ -148,6 +162,7 @@ std::vector<Field> Fields(const ButtonDesign& design)
         {"Font.Style", {FontStyleText(o.FontStyle)}},
         {"HoverStyle", {kHoverStyles[o.HoverStyle]}},
         {"EffectStyle", {kEffectStyles[o.EffectStyle]}},
+        {"Icon.Data", HexRows(o.Icon), true},
     };
     for (EButtonState look : kLooks)
         fields.push_back({std::string(LookName(look)) + "Gradient.StoredString", StringPieces(StoredText(design.Look(look)))});
@@ -190,9 +205,18 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& ind
     return text;
 }
 
+// '{', each row on a line of its own at `inner`, '}' right after the last row ("{}" for no bytes).
+std::string BinaryText(const Field& field, const std::string& inner, const std::string& newline)
+{
+    std::string text = "{";
+    for (const std::string& row : field.Value) text += newline + inner + row;
+    return text + "}";
+}
+
 // "Path = value" for a line that starts at `indent`.
 std::string NewEntry(const Field& field, const std::string& indent, const std::string& newline)
 {
+    if (field.Binary) return field.Path + " = " + BinaryText(field, indent + "  ", newline);
     const std::vector<std::string> lines = LayOut(field.Value);
     if (lines.size() == 1) return field.Path + " = " + lines[0];
     const std::string inner = indent + "  ";
@@ -211,7 +235,10 @@ Edit ReplaceValue(std::string_view text, const TFormOutline::TProperty& entry, c
     const bool ownLine = gap.find('\n') != std::string_view::npos;
     const std::vector<std::string> lines = LayOut(field.Value);
     std::string value;
-    if (lines.size() == 1) {
+    if (field.Binary) {
+        value = (ownLine ? std::string(" ") : std::string(gap)) +
+                BinaryText(field, IndentAt(text, entry.Begin) + "  ", newline);
+    } else if (lines.size() == 1) {
         value = (ownLine ? std::string(" ") : std::string(gap)) + lines[0];
     } else if (ownLine) {
         value = std::string(gap) + Joined(lines, IndentAt(text, valueBegin), newline);
@@ -312,6 +339,12 @@ std::string SaveButton(std::string_view description, const std::string& name, co
     return text;
 }
 
+std::string FormText(const std::string& buttonName, const ButtonDesign& design)
+{
+    const std::string empty = "object Form1: TForm\n  object " + buttonName + ": TLustrel\n  end\nend\n";
+    return SaveButton(empty, buttonName, design);
+}
+
 std::string ReadTextFile(const QString& path)
 {
     QFile file(path);
@@ -333,17 +366,33 @@ bool SaveButtonToFile(const QString& path, const std::string& name, const Button
         throw Exception(path.toStdString() + ": " + error.Message());
     }
     if (after == before) return false;
+    WriteTextFile(path, after);
+    return true;
+}
+
+void SaveButtonAs(std::string_view source, const QString& path, const std::string& name, const ButtonDesign& design)
+{
+    std::string text;
+    try {
+        text = source.empty() ? FormText(name, design) : SaveButton(source, name, design);
+    } catch (const Exception& error) {
+        throw Exception(path.toStdString() + ": " + error.Message());
+    }
+    WriteTextFile(path, text);
+}
+
+void WriteTextFile(const QString& path, const std::string& text)
+{
     QSaveFile file(path);
     const auto fail = [&] {
         throw Exception("Cannot write \"" + path.toStdString() + "\": " + file.errorString().toStdString());
     };
     if (!file.open(QIODevice::WriteOnly)) fail();
-    if (file.write(after.data(), qint64(after.size())) != qint64(after.size())) {
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
         file.cancelWriting();
         fail();
     }
     if (!file.commit()) fail();
-    return true;
 }
 
 } // namespace studio

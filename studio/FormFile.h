@@ -30,10 +30,18 @@ FormButton ReadButton(std::string_view description, const std::string& name);
 // back and must give the design, else Exception; nothing else in the text changes.
 std::string SaveButton(std::string_view description, const std::string& name, const ButtonDesign& design);
 
+// The whole description of a form holding only this button: what the render tool and the look files read.
+std::string FormText(const std::string& buttonName, const ButtonDesign& design);
+
 // Reads a file as text (Exception naming it when it cannot).
 std::string ReadTextFile(const QString& path);
 // SaveButton on the file's text, written through a temporary file renamed over it. On any fault, the message
 // names the file (and the reader's line) and the file is left as it was. False when nothing needed writing.
 bool SaveButtonToFile(const QString& path, const std::string& name, const ButtonDesign& design);
+// Writes `source` with the named button holding `design` (SaveButton; an empty source: FormText) to `path`,
+// through a temporary file renamed over it. On any fault, Exception naming the file, and `path` is as it was.
+void SaveButtonAs(std::string_view source, const QString& path, const std::string& name, const ButtonDesign& design);
+// Writes the whole text through a temporary file renamed over `path`: a fault leaves `path` as it was.
+void WriteTextFile(const QString& path, const std::string& text);
 
 } // namespace studio

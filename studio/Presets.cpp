@@ -1,11 +1,9 @@
 #include "Presets.h"
-#include "CopyAs.h"
 #include "FormFile.h"
 
 #include <lustrel/system/SysUtils.h>
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace studio {
@@ -93,10 +91,7 @@ QString SaveUserPreset(const QString& name, const ButtonDesign& design)
     const std::string text = FormText(kPresetButton, design);
     if (!QDir().mkpath(UserPresetFolder()))
         throw Exception("Cannot make the folder \"" + UserPresetFolder().toStdString() + "\"");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !file.commit())
-        throw Exception("Cannot write \"" + path.toStdString() + "\": " + file.errorString().toStdString());
+    WriteTextFile(path, text);
     return path;
 }
 

@@ -1,5 +1,5 @@
 #include "SlowMotion.h"
-#include "CopyAs.h"
+#include "FormFile.h"
 
 #include <Render.h>
 
@@ -117,6 +117,19 @@ void SlowMotionView::SetDesign(const ButtonDesign& design)
 void SlowMotionView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    FPaintedSinceShown = false;
+}
+
+void SlowMotionView::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // Making the frames takes longer than opening the window: they follow its first paint instead of delaying it.
+    if (!FPaintedSinceShown && FStale) QTimer::singleShot(0, this, &SlowMotionView::MakePendingFrames);
+    FPaintedSinceShown = true;
+}
+
+void SlowMotionView::MakePendingFrames()
+{
     if (FStale) Remake();
 }
 

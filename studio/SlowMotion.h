@@ -35,12 +35,15 @@ class SlowMotionView : public QWidget {
 public:
     explicit SlowMotionView(QWidget* parent = nullptr);
 
-    // The frames are made again once the design rests (or when the view next shows).
+    // The frames are made again once the design rests (or just after the view is next painted).
     void SetDesign(const ButtonDesign& design);
     int FrameCount() const { return int(FFrames.size()); }
+    // Makes the frames now if they wait to be made.
+    void MakePendingFrames();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Remake();
@@ -48,6 +51,7 @@ private:
 
     ButtonDesign FDesign;
     bool FStale = true;
+    bool FPaintedSinceShown = false;
     std::vector<MotionFrame> FFrames;
     QTimer* FRemakeTimer = nullptr;
     QComboBox* FMotion = nullptr;

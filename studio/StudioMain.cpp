@@ -1,49 +1,8 @@
-// lustrel-studio [FORM [--button NAME]]: edits a button's five looks; without a form, the demo's first button.
+// lustrel-studio [FORM [--button NAME]] [--screenshot FILE]: edits a button's five looks; without a form, the demo's first button.
 
-#include "FormFile.h"
-#include "StudioWindow.h"
-
-#include <lustrel/components/Resources.h>
-
-#include <QApplication>
-
-#include <cstdio>
+#include "StudioProgram.h"
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lustrel-studio"));
-    const QStringList arguments = QApplication::arguments().mid(1);
-    QString path;
-    std::string name;
-    for (int i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--button") && i + 1 < arguments.size()) {
-            name = arguments[++i].toStdString();
-        } else if (!arguments[i].startsWith(QLatin1String("--")) && path.isEmpty()) {
-            path = arguments[i];
-        } else {
-            std::fputs("usage: lustrel-studio [FORM [--button NAME]]\n", stderr);
-            return 2;
-        }
-    }
-    if (path.isEmpty() && !name.empty()) {
-        std::fputs("lustrel-studio: --button goes with a FORM\n", stderr);
-        return 2;
-    }
-    studio::FormButton button;
-    try {
-        if (path.isEmpty()) {
-            const auto data = lustrel::FindResource("TFORM1");
-            if (!data) throw lustrel::Exception("the demo's form is not built into this program");
-            button = studio::ReadButton(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), "");
-        } else {
-            button = studio::ReadButton(studio::ReadTextFile(path), name);
-        }
-    } catch (const lustrel::Exception& error) {
-        std::fprintf(stderr, "lustrel-studio: %s\n", error.Message().c_str());
-        return 2;
-    }
-    studio::StudioWindow window(button.Design, path, button.Name);
-    window.show();
-    return QApplication::exec();
+    return studio::StudioMain(argc, argv);
 }

@@ -4,7 +4,9 @@
 #include "CopyAs.h"
 #include "FormFile.h"
 #include "GradientText.h"
+#include "IconFile.h"
 #include "Presets.h"
+#include "Preview.h"
 #include "SlowMotion.h"
 #include "StopBar.h"
 
@@ -42,19 +44,13 @@ using lustrel::Button;
 
 namespace {
 
-using GradientSetter = bool (Button::*)(const QString&);
-using FrameSetter = void (Button::*)(const QColor&);
-constexpr GradientSetter kGradientSetters[] = {&Button::setNormalGradient, &Button::setHoverGradient,
-                                               &Button::setDownGradient, &Button::setDisabledGradient,
-                                               &Button::setFocusedGradient};
-constexpr FrameSetter kFrameSetters[] = {&Button::setNormalFrameColor, &Button::setHoverFrameColor,
-                                         &Button::setDownFrameColor, &Button::setDisabledFrameColor,
-                                         &Button::setFocusedFrameColor};
-
 QString LookTitle(EButtonState look)
 {
     return QString::fromLatin1(LookName(look));
 }
+
+constexpr lustrel::TFontStyle kFontStyles[] = {lustrel::fsBold, lustrel::fsItalic, lustrel::fsUnderline,
+                                               lustrel::fsStrikeOut};
 
 } // namespace
 
@@ -62,8 +58,7 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
                            QWidget* parent)
     : QMainWindow(parent), FDocument(design), FPath(path), FButtonName(buttonName)
 {
-    setWindowTitle(path.isEmpty() ? tr("Lustrel Studio") : tr("Lustrel Studio - %1 in %2")
-                                                                  .arg(QString::fromStdString(buttonName), path));
+    ShowPath();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
 
@@ -213,6 +208,40 @@ QWidget* StudioWindow::MakeOptions()
     FFontName = new QLineEdit(box);
     FFontHeight = new QSpinBox(box);
     FFontHeight->setRange(-200, 200);
+    FFontColor = new QLineEdit(box);
+    FFontColor->setInputMask(QStringLiteral("\\#HHHHHH"));
+    connect(FFontColor, &QLineEdit::editingFinished, this, [this] {
+        const QColor color(FFontColor->text());
+        if (color.isValid() && FromQColor(color) != lustrel::ColorToRGB(FDocument.Design().Options.FontColor))
+            OptionsEdited();
+        else Refresh();
+    });
+    auto* pickFontColor = new QToolButton(box);
+    pickFontColor->setText(tr("..."));
+    pickFontColor->setAccessibleName(tr("Choose the font colour"));
+    connect(pickFontColor, &QToolButton::clicked, this, &StudioWindow::ChooseFontColor);
+    auto* fontColorRow = new QHBoxLayout;
+    fontColorRow->addWidget(FFontColor);
+    fontColorRow->addWidget(pickFontColor);
+    const QString styleTitles[] = {tr("Bold"), tr("Italic"), tr("Underline"), tr("Strike-out")};
+    auto* styleRow = new QHBoxLayout;
+    for (size_t i = 0; i < FFontStyles.size(); ++i) {
+        FFontStyles[i] = new QCheckBox(styleTitles[i], box);
+        FFontStyles[i]->setAccessibleName(styleTitles[i]);
+        styleRow->addWidget(FFontStyles[i]);
+    }
+    FIcon = new QLabel(box);
+    FIcon->setAccessibleName(tr("Icon"));
+    auto* chooseIcon = new QPushButton(tr("Icon file..."), box);
+    chooseIcon->setAccessibleName(tr("Choose an icon file"));
+    connect(chooseIcon, &QPushButton::clicked, this, &StudioWindow::ChooseIcon);
+    FClearIcon = new QPushButton(tr("No icon"), box);
+    FClearIcon->setAccessibleName(tr("Clear the icon"));
+    connect(FClearIcon, &QPushButton::clicked, this, &StudioWindow::ClearIcon);
+    auto* iconRow = new QHBoxLayout;
+    iconRow->addWidget(FIcon, 1);
+    iconRow->addWidget(chooseIcon);
+    iconRow->addWidget(FClearIcon);
     FWidth = new QSpinBox(box);
     FHeight = new QSpinBox(box);
     FWidth->setRange(1, 1024);
@@ -230,6 +259,10 @@ QWidget* StudioWindow::MakeOptions()
     form->addRow(tr("Caption (&& for a mnemonic)"), named(FCaption, tr("Caption")));
     form->addRow(tr("Font"), named(FFontName, tr("Font name")));
     form->addRow(tr("Font height (negative: pixels)"), named(FFontHeight, tr("Font height")));
+    named(FFontColor, tr("Font colour"));
+    form->addRow(tr("Font colour"), fontColorRow);
+    form->addRow(tr("Font style"), styleRow);
+    form->addRow(tr("Icon"), iconRow);
     form->addRow(tr("Width"), named(FWidth, tr("Width")));
     form->addRow(tr("Height"), named(FHeight, tr("Height")));
     form->addRow(named(FRound, tr("Round corners")));
@@ -243,7 +276,8 @@ QWidget* StudioWindow::MakeOptions()
     connect(FFontName, &QLineEdit::editingFinished, this, &StudioWindow::OptionsEdited);
     for (QSpinBox* spin : {FFontHeight, FWidth, FHeight, FInnerIncrement})
         connect(spin, &QSpinBox::valueChanged, this, &StudioWindow::OptionsEdited);
-    for (QCheckBox* check : {FRound, FShowRect, FShowInner})
+    for (QCheckBox* check : {FRound, FShowRect, FShowInner, FFontStyles[0], FFontStyles[1], FFontStyles[2],
+                             FFontStyles[3]})
         connect(check, &QCheckBox::toggled, this, &StudioWindow::OptionsEdited);
     for (QComboBox* combo : {FHoverStyle, FEffectStyle})
         connect(combo, &QComboBox::activated, this, &StudioWindow::OptionsEdited);
@@ -257,13 +291,19 @@ void StudioWindow::MakeActions()
     open->setShortcut(QKeySequence::Open);
     QAction* save = file->addAction(tr("&Save"), this, &StudioWindow::Save);
     save->setShortcut(QKeySequence::Save);
+    file->addAction(tr("Save &as..."), this, &StudioWindow::AskSaveAs)->setShortcut(QKeySequence::SaveAs);
     file->addAction(tr("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* undo = FDocument.UndoStack().createUndoAction(this, tr("&Undo"));
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = FDocument.UndoStack().createRedoAction(this, tr("&Redo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    // The platform's redo keys may hold Ctrl+Shift+Z already; twice in one list, Qt finds it ambiguous and
+    // does nothing.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(keys)) redoKeys << keys;
+    redo->setShortcuts(redoKeys);
     edit->addAction(undo);
     edit->addAction(redo);
     MakePresetMenu();
@@ -273,21 +313,31 @@ void StudioWindow::MakeActions()
         FCopyMenu->addAction(tr(CopyFormatTitle(format)), this, [this, format] { CopyAs(format); });
 }
 
+void StudioWindow::MakePendingFrames()
+{
+    FSlowMotion->MakePendingFrames();
+}
+
 void StudioWindow::MakePresetMenu()
 {
     QMenu* presets = menuBar()->addMenu(tr("&Presets"));
     QMenu* demo = presets->addMenu(tr("&Demo"));
-    try {
-        if (const auto data = lustrel::FindResource("TFORM1"))
-            for (const Preset& preset :
-                 FormPresets(std::string_view(reinterpret_cast<const char*>(data->data()), data->size())))
-                demo->addAction(QString::fromStdString(preset.Name), this, [this, preset] {
-                    FDocument.SetDesign(WithPreset(FDocument.Design(), preset.Design),
-                                        tr("Preset %1").arg(QString::fromStdString(preset.Name)));
-                });
-    } catch (const lustrel::Exception& error) {
-        demo->addAction(QString::fromStdString(error.Message()))->setEnabled(false);
-    }
+    // Read when first shown: reading the demo's form is not worth delaying the window for.
+    connect(demo, &QMenu::aboutToShow, this, [this, demo] {
+        if (!demo->isEmpty()) return;
+        try {
+            if (const auto data = lustrel::FindResource("TFORM1"))
+                for (const Preset& preset :
+                     FormPresets(std::string_view(reinterpret_cast<const char*>(data->data()), data->size())))
+                    demo->addAction(QString::fromStdString(preset.Name), this, [this, preset] {
+                        FDocument.SetDesign(WithPreset(FDocument.Design(), preset.Design),
+                                            tr("Preset %1").arg(QString::fromStdString(preset.Name)));
+                    });
+        } catch (const lustrel::Exception& error) {
+            demo->addAction(QString::fromStdString(error.Message()))->setEnabled(false);
+        }
+        if (demo->isEmpty()) demo->addAction(tr("(the demo's form is not built in)"))->setEnabled(false);
+    });
     QMenu* mine = presets->addMenu(tr("&Mine"));
     connect(mine, &QMenu::aboutToShow, this, [this, mine] {
         mine->clear();
@@ -338,39 +388,12 @@ void StudioWindow::CopyAs(CopyFormat format)
     }
 }
 
-void StudioWindow::ApplyToButton(Button& button, EButtonState shownAsNormal, bool allLooks) const
-{
-    const ButtonDesign& design = FDocument.Design();
-    const ButtonOptions& options = design.Options;
-    button.setText(QString::fromStdString(options.Caption));
-    QFont font(QString::fromStdString(options.FontName));
-    font.setPixelSize(std::max(1, std::abs(options.FontHeight)));
-    font.setBold(options.FontStyle & lustrel::fsBold);
-    font.setItalic(options.FontStyle & lustrel::fsItalic);
-    font.setUnderline(options.FontStyle & lustrel::fsUnderline);
-    font.setStrikeOut(options.FontStyle & lustrel::fsStrikeOut);
-    button.setFont(font);
-    button.setFixedSize(options.Width, options.Height);
-    button.setRound(options.Round);
-    button.setShowRect(options.ShowRect);
-    button.setShowInner(options.ShowInner);
-    button.setInnerIncrement(options.InnerIncrement);
-    button.setHoverStyle(options.HoverStyle == lustrel::hsStretch ? Button::HoverStyle::Stretch
-                                                                  : Button::HoverStyle::Blend);
-    button.setEffectStyle(Button::EffectStyle(int(options.EffectStyle)));
-    for (EButtonState look : kLooks) {
-        const LookDesign& shown = design.Look(allLooks ? look : shownAsNormal);
-        (button.*kGradientSetters[look])(QString::fromStdString(StoredText(shown)));
-        (button.*kFrameSetters[look])(ToQColor(shown.Frame));
-    }
-}
-
 void StudioWindow::Refresh()
 {
     FRefreshing = true;
     const ButtonDesign& design = FDocument.Design();
     for (EButtonState look : kLooks) {
-        ApplyToButton(*FPreviews[look], look, false);
+        ShowDesign(*FPreviews[look], design, look, false);
         const LookDifferences differences = DifferencesFromNormal(design, look);
         QStringList marks;
         if (differences.Stops) marks << tr("stops");
@@ -382,22 +405,32 @@ void StudioWindow::Refresh()
         const LookContrast contrast = CaptionContrast(design, look);
         const QString ratio = tr("Caption contrast %1:1").arg(contrast.Ratio, 0, 'f', 1);
         FContrast[look]->setText(contrast.Enough() ? ratio : tr("%1 - under %2:1").arg(ratio).arg(kMinimumContrast));
-        FContrast[look]->setStyleSheet(contrast.Enough() ? QString() : QStringLiteral("color: #B00000; font-weight: bold"));
+        // A style sheet set again re-polishes the label even when it is the same: only a change is applied.
+        const QString sheet = contrast.Enough() ? QString() : QStringLiteral("color: #B00000; font-weight: bold");
+        if (FContrast[look]->styleSheet() != sheet) FContrast[look]->setStyleSheet(sheet);
         FContrast[look]->setToolTip(tr("%1 caption on an average face of %2 (WCAG 2)")
                                         .arg(HexText(contrast.Caption), HexText(contrast.Face)));
         FDirections[look]->setCurrentIndex(design.Look(look).Horizontal ? 1 : 0);
         if (!FFrames[look]->hasFocus()) FFrames[look]->setText(HexText(design.Look(look).Frame));
     }
-    ApplyToButton(*FInteractive, lustrel::bsNormal, true);
+    ShowDesign(*FInteractive, design, lustrel::bsNormal, true);
     FSlowMotion->SetDesign(design);
 
     const ButtonOptions& options = design.Options;
     const QSignalBlocker blockers[] = {QSignalBlocker(FFontHeight), QSignalBlocker(FWidth), QSignalBlocker(FHeight),
                                        QSignalBlocker(FInnerIncrement), QSignalBlocker(FRound),
-                                       QSignalBlocker(FShowRect), QSignalBlocker(FShowInner)};
+                                       QSignalBlocker(FShowRect), QSignalBlocker(FShowInner),
+                                       QSignalBlocker(FFontStyles[0]), QSignalBlocker(FFontStyles[1]),
+                                       QSignalBlocker(FFontStyles[2]), QSignalBlocker(FFontStyles[3])};
     FCaption->setText(QString::fromStdString(options.Caption));
     FFontName->setText(QString::fromStdString(options.FontName));
     FFontHeight->setValue(options.FontHeight);
+    if (!FFontColor->hasFocus()) FFontColor->setText(HexText(options.FontColor));
+    for (size_t i = 0; i < FFontStyles.size(); ++i) FFontStyles[i]->setChecked(options.FontStyle & kFontStyles[i]);
+    const QImage icon = options.Icon.empty() ? QImage() : IconImage(options.Icon);
+    if (icon.isNull()) FIcon->setText(tr("none"));
+    else FIcon->setText(tr("%1 x %2").arg(icon.deviceIndependentSize().width()).arg(icon.deviceIndependentSize().height()));
+    FClearIcon->setEnabled(!icon.isNull());
     FWidth->setValue(options.Width);
     FHeight->setValue(options.Height);
     FRound->setChecked(options.Round);
@@ -479,6 +512,13 @@ void StudioWindow::OptionsEdited()
     options.Caption = FCaption->text().toStdString();
     options.FontName = FFontName->text().toStdString();
     options.FontHeight = FFontHeight->value();
+    const QColor fontColor(FFontColor->text());
+    // The form may state a system colour: it stays until a different colour is chosen.
+    if (fontColor.isValid() && FromQColor(fontColor) != lustrel::ColorToRGB(options.FontColor))
+        options.FontColor = FromQColor(fontColor);
+    options.FontStyle = 0;
+    for (size_t i = 0; i < FFontStyles.size(); ++i)
+        if (FFontStyles[i]->isChecked()) options.FontStyle |= kFontStyles[i];
     options.Width = FWidth->value();
     options.Height = FHeight->value();
     options.Round = FRound->isChecked();
@@ -490,12 +530,48 @@ void StudioWindow::OptionsEdited()
     FDocument.SetOptions(options);
 }
 
+void StudioWindow::ChooseFontColor()
+{
+    const QColor color =
+        QColorDialog::getColor(ToQColor(FDocument.Design().Options.FontColor), this, tr("Font colour"));
+    if (!color.isValid()) return;
+    ButtonOptions options = FDocument.Design().Options;
+    options.FontColor = FromQColor(color);
+    FDocument.SetOptions(options);
+}
+
+void StudioWindow::ChooseIcon()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Icon file"), QString(), tr("Icons and images (*.ico *.png *.bmp *.jpg *.jpeg *.gif);;All files (*)"));
+    if (path.isEmpty()) return;
+    try {
+        ButtonOptions options = FDocument.Design().Options;
+        options.Icon = IconFileData(path);
+        FDocument.SetOptions(options);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Icon file"), QString::fromStdString(error.Message()));
+    }
+}
+
+void StudioWindow::ClearIcon()
+{
+    ButtonOptions options = FDocument.Design().Options;
+    options.Icon.clear();
+    FDocument.SetOptions(options);
+}
+
+void StudioWindow::ShowPath()
+{
+    setWindowTitle(FPath.isEmpty() ? tr("Lustrel Studio")
+                                   : tr("Lustrel Studio - %1 in %2").arg(QString::fromStdString(FButtonName), FPath));
+}
+
 bool StudioWindow::Save()
 {
     if (FPath.isEmpty()) {
-        QMessageBox::information(this, windowTitle(),
-                                 tr("This look was not opened from a form: open a form to save into it."));
-        return false;
+        AskSaveAs();
+        return !FPath.isEmpty() && FDocument.UndoStack().isClean();
     }
     try {
         const bool written = SaveButtonToFile(FPath, FButtonName, FDocument.Design());
@@ -506,6 +582,32 @@ bool StudioWindow::Save()
         return true;
     } catch (const lustrel::Exception& error) {
         QMessageBox::critical(this, windowTitle(),
+                              tr("Nothing was written.\n%1").arg(QString::fromStdString(error.Message())));
+        return false;
+    }
+}
+
+void StudioWindow::AskSaveAs()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save as"), FPath,
+                                                      tr("Form descriptions (*.form *.dfm);;All files (*)"));
+    if (!path.isEmpty()) SaveAs(path);
+}
+
+bool StudioWindow::SaveAs(const QString& path)
+{
+    try {
+        const std::string name = FButtonName.empty() ? std::string("Lustrel1") : FButtonName;
+        const std::string source = FPath.isEmpty() ? std::string() : ReadTextFile(FPath);
+        SaveButtonAs(source, path, name, FDocument.Design());
+        FPath = path;
+        FButtonName = name;
+        FDocument.UndoStack().setClean();
+        ShowPath();
+        statusBar()->showMessage(tr("Saved %1 as %2").arg(QString::fromStdString(FButtonName), FPath), 5000);
+        return true;
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Save as"),
                               tr("Nothing was written.\n%1").arg(QString::fromStdString(error.Message())));
         return false;
     }
@@ -530,7 +632,7 @@ void StudioWindow::Open()
         const FormButton button = ReadButton(text, name.toStdString());
         FPath = path;
         FButtonName = button.Name;
-        setWindowTitle(tr("Lustrel Studio - %1 in %2").arg(QString::fromStdString(FButtonName), FPath));
+        ShowPath();
         FDocument.Load(button.Design);
     } catch (const lustrel::Exception& error) {
         QMessageBox::critical(this, tr("Open"), QString::fromStdString(error.Message()));

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
@@ -36,8 +37,15 @@ public:
                  QWidget* parent = nullptr);
 
     DesignDocument& Document() { return FDocument; }
+    // Makes what waits for the window's first paint (the slow-motion frames) now: for a screenshot.
+    void MakePendingFrames();
+    // The live button that shows one look.
+    lustrel::Button* Preview(EButtonState look) const { return FPreviews[look]; }
     // Saves into the form it opened; false (after a message) when that failed or there is no form.
     bool Save();
+    // Saves into `path`: the form it opened (or a new form holding only this button) with this button's design.
+    // Later saves go there. False (after a message) when that failed; nothing is half-written.
+    bool SaveAs(const QString& path);
 
 private:
     QWidget* MakeLookColumn(EButtonState look);
@@ -46,11 +54,15 @@ private:
     void MakeActions();
     void Refresh();
     void RefreshTable();
-    void ApplyToButton(lustrel::Button& button, EButtonState shownAsNormal, bool allLooks) const;
     void TableEdited(int row, int column);
     void ChooseStopColor();
     void ChooseFrameColor(EButtonState look);
     void OptionsEdited();
+    void ChooseFontColor();
+    void ChooseIcon();
+    void ClearIcon();
+    void AskSaveAs();
+    void ShowPath();
     void Open();
     // The design as text on the clipboard; the gradient is that of the look whose bar was used last.
     void CopyAs(CopyFormat format);
@@ -79,6 +91,10 @@ private:
     QLineEdit* FCaption = nullptr;
     QLineEdit* FFontName = nullptr;
     QSpinBox* FFontHeight = nullptr;
+    QLineEdit* FFontColor = nullptr;
+    std::array<QCheckBox*, 4> FFontStyles{}; // bold, italic, underline, strike-out
+    QLabel* FIcon = nullptr;
+    QPushButton* FClearIcon = nullptr;
     QSpinBox* FWidth = nullptr;
     QSpinBox* FHeight = nullptr;
     QCheckBox* FRound = nullptr;

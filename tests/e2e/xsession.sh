@@ -17,6 +17,10 @@
 #   xsession_launch_demo [VAR=value ...]    the demo traced, its window found: sets demo_pid, wid
 #   xsession_read_places                    sets centre[button]="x y" (client coordinates) and rest="x y"
 # Python run from here imports $XSESSION_SUPPORT (tests/support/lustrel.py).
+# The scripts that use AT-SPI run on a D-Bus session of their own with its own accessibility bus:
+#   xsession_a11y_session "$0" "$@"       first thing: runs the script again under dbus-run-session (once)
+#   xsession_start_a11y_bus CLIENT        after xsession_start: the bus, once `CLIENT --probe` answers on it
+# Both exit with 77 (skipped) when that cannot be done here. $XSESSION_PYTHON runs the clients.
 
 XSESSION_PIDS=()
 XSESSION_SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/lustrel.py
@@ -24,6 +28,40 @@ XSESSION_DIR=""
 XSESSION_WORK=""
 # The animations are under test: the desktop this runs on must not turn them off.
 export LUSTREL_REDUCED_MOTION=0
+
+# Debian's own python3: another one on PATH may lack the GObject bindings.
+XSESSION_PYTHON=/usr/bin/python3
+XSESSION_A11Y_LAUNCHER=/usr/libexec/at-spi-bus-launcher
+
+xsession_skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+# Everything runs on a session bus of its own, so no desktop's accessibility bus is touched.
+xsession_a11y_session() {
+    [ -n "${LUSTREL_A11Y_SESSION:-}" ] && return 0
+    command -v dbus-run-session >/dev/null ||
+        xsession_skip "dbus-run-session is missing (package dbus, scripts/install-deps.sh)"
+    [ -x "$XSESSION_A11Y_LAUNCHER" ] ||
+        xsession_skip "$XSESSION_A11Y_LAUNCHER is missing (package at-spi2-core, scripts/install-deps.sh)"
+    local out
+    out=$("$XSESSION_PYTHON" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>&1) ||
+        xsession_skip "no Atspi client in $XSESSION_PYTHON (python3-gi, gir1.2-atspi-2.0): $out"
+    LUSTREL_A11Y_SESSION=1 exec dbus-run-session -- bash "$@"
+}
+
+# The accessibility bus: the launcher starts its own bus daemon, where the registry is started on demand.
+xsession_start_a11y_bus() {
+    "$XSESSION_A11Y_LAUNCHER" --launch-immediately >"$work/launcher.log" 2>&1 &
+    xsession_track $!
+    local _
+    for _ in $(seq 200); do
+        "$XSESSION_PYTHON" "$1" --probe >"$work/probe.log" 2>&1 && return 0
+        sleep 0.1
+    done
+    xsession_skip "the AT-SPI bus did not answer within 20 s: $(cat "$work/probe.log" "$work/launcher.log" | tail -5)"
+}
 
 xsession_workdir() {
     work=$(mktemp -d)

@@ -79,6 +79,22 @@ TEST(StudioDocument, StepsUndoAndRedoInOrder)
             options.Round = true;
             document.SetOptions(options);
         },
+        [&] {
+            ButtonOptions options = document.Design().Options;
+            options.FontColor = 0x3E3E3E;
+            options.FontStyle = lustrel::fsItalic | lustrel::fsUnderline;
+            document.SetOptions(options);
+        },
+        [&] {
+            ButtonOptions options = document.Design().Options;
+            options.Icon = {5, 'T', 'I', 'c', 'o', 'n', 0, 0, 1, 0};
+            document.SetOptions(options);
+        },
+        [&] {
+            ButtonOptions options = document.Design().Options;
+            options.Icon.clear();
+            document.SetOptions(options);
+        },
     };
     std::vector<ButtonDesign> designs{document.Design()};
     for (const auto& operation : operations) {

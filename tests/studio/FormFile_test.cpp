@@ -1,5 +1,6 @@
 #include "FormFile.h"
 #include "GradientText.h"
+#include "IconFile.h"
 
 #include <lustrel/components/FormReader.h>
 
@@ -30,6 +31,14 @@ const std::string kOddForm = "object Form1: TForm1\n"
                              "  object Lustrel2: TLustrel\n"
                              "  end\n"
                              "end\n";
+
+// A 1 x 1 blue icon of 32 bits, and its stored picture data as the saver lays it out.
+const std::vector<uint8_t> kTinyIco{0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0, 44, 0, 0, 0, 22, 0, 0, 0,
+                                    40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 0, 0,
+                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255};
+const std::string kTinyIconRows = "055449636F6E00000100010001010000010020002C0000001600000028000000\n"
+                                  "      0100000002000000010020000000000000000000000000000000000000000000\n"
+                                  "      00000000FF0000FF}";
 
 std::string DemoForm()
 {
@@ -96,6 +105,32 @@ TEST(StudioFormFile, SavesOnlyWhatChanged)
                   "TLustrel\n    DownGradient.StoredString =\n"
                   "      'H'#8226'4'#8226'0'#8226'16577000'#8226'424'#8226'16577001'#8226 +\n"
                   "      '425'#8226'16048594'#8226'1000'#8226'16643051'#8226\n  end\n")},
+        {"font colour and style", kOddForm, "Lustrel1",
+         [](ButtonDesign& d) {
+             d.Options.FontColor = 0x3E3E3E;
+             d.Options.FontStyle = lustrel::fsBold | lustrel::fsStrikeOut;
+         },
+         Replaced(kOddForm, "    TabOrder = 0\n",
+                  "    TabOrder = 0\n    Font.Color = 4079166\n    Font.Style = [fsBold, fsStrikeOut]\n")},
+        {"a stated style: replaced in place", Replaced(kOddForm, "Left = 8", "Font.Style = [fsItalic]"), "Lustrel1",
+         [](ButtonDesign& d) { d.Options.FontStyle = lustrel::fsUnderline; },
+         Replaced(kOddForm, "Left = 8", "Font.Style = [fsUnderline]")},
+        {"an icon: rows of hexadecimal digits", kOddForm, "Lustrel1",
+         [](ButtonDesign& d) { d.Options.Icon = PictureData(kTinyIco); },
+         Replaced(kOddForm, "    TabOrder = 0\n", "    TabOrder = 0\n    Icon.Data = {\n      " + kTinyIconRows + "\n")},
+        {"an icon replaced in place", Replaced(kOddForm, "      Left = 8", "    Icon.Data = {\n      " + kTinyIconRows),
+         "Lustrel1",
+         [](ButtonDesign& d) {
+             std::vector<uint8_t> red = kTinyIco;
+             red.back() = 255;
+             red.end()[-4] = 0;
+             red.end()[-2] = 255;
+             d.Options.Icon = PictureData(red);
+         },
+         Replaced(kOddForm, "      Left = 8",
+                  "    Icon.Data = {\n      " + Replaced(kTinyIconRows, "00000000FF0000FF", "000000000000FFFF"))},
+        {"an icon cleared", Replaced(kOddForm, "      Left = 8", "    Icon.Data = {\n      " + kTinyIconRows), "Lustrel1",
+         [](ButtonDesign& d) { d.Options.Icon.clear(); }, Replaced(kOddForm, "      Left = 8", "    Icon.Data = {}")},
         {"a file with CR LF keeps them", crlf, "Lustrel1", [](ButtonDesign& d) { d.Options.ShowRect = false; },
          Replaced(crlf, "TabOrder = 0\r\n", "TabOrder = 0\r\n    ShowRect = False\r\n")},
     };
@@ -194,6 +229,51 @@ TEST_F(StudioFormFileOnDisk, ABadFileIsLeftAsItWas)
         EXPECT_EQ(Files(), QStringList{QStringLiteral("Form.form")}) << c.name;
     }
     EXPECT_THROW(SaveButtonToFile(FDir.filePath(QStringLiteral("missing.form")), "Lustrel1", design), Exception);
+}
+
+TEST_F(StudioFormFileOnDisk, SaveAsWritesANewFileAndLeavesTheSourceAlone)
+{
+    const QString source = Write(kOddForm);
+    ButtonDesign design = ReadButton(kOddForm, "Lustrel1").Design;
+    design.Options.Caption = "B";
+    const QString copy = FDir.filePath(QStringLiteral("Copy.form"));
+    SaveButtonAs(ReadTextFile(source), copy, "Lustrel1", design);
+    EXPECT_EQ(ReadTextFile(copy), Replaced(kOddForm, "Caption='A'", "Caption='B'"));
+    EXPECT_EQ(ReadTextFile(source), kOddForm);
+
+    // Without a form to start from, a form of its own holding the button.
+    const QString alone = FDir.filePath(QStringLiteral("Alone.form"));
+    SaveButtonAs({}, alone, "Look", design);
+    EXPECT_EQ(ReadTextFile(alone), FormText("Look", design));
+    EXPECT_EQ(ReadButton(ReadTextFile(alone), "Look").Design, design);
+}
+
+TEST_F(StudioFormFileOnDisk, SaveAsThatFailsWritesNothing)
+{
+    const ButtonDesign design = ReadButton(kOddForm, "Lustrel1").Design;
+    const QString target = Write(kOddForm);
+    struct Case {
+        const char* name;
+        std::string source;
+        QString path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a faulty source", Replaced(kOddForm, "Caption='A'", "Caption='A"), target, "line 6"},
+        {"a folder that is not there", kOddForm, FDir.filePath(QStringLiteral("no/such/folder/x.form")), "Cannot write"},
+        {"a path that is a folder", kOddForm, FDir.path(), "Cannot write"},
+    };
+    for (const Case& c : cases) {
+        try {
+            SaveButtonAs(c.source, c.path, "Lustrel1", design);
+            ADD_FAILURE() << c.name << ": saved";
+        } catch (const Exception& error) {
+            EXPECT_NE(error.Message().find(c.message), std::string::npos) << c.name << ": " << error.Message();
+            EXPECT_NE(error.Message().find(c.path.toStdString()), std::string::npos) << c.name << ": " << error.Message();
+        }
+        EXPECT_EQ(ReadTextFile(target), kOddForm) << c.name;
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("Form.form")}) << c.name;
+    }
 }
 
 } // namespace

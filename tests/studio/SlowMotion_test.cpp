@@ -1,6 +1,7 @@
 #include "SlowMotion.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSlider>
 
@@ -63,7 +64,10 @@ TEST(StudioSlowMotion, TheViewScrubsTheAnimationChosen)
 {
     SlowMotionView view;
     view.SetDesign(RedToBlue());
-    view.show(); // showing makes the frames at once
+    view.show();
+    // The frames follow the first paint rather than hold it back.
+    EXPECT_EQ(view.FrameCount(), 0);
+    for (int round = 0; round < 10 && view.FrameCount() == 0; ++round) QCoreApplication::processEvents();
     const auto* tick = view.findChild<QSlider*>();
     ASSERT_TRUE(tick);
     EXPECT_EQ(view.FrameCount(), 19);

@@ -1,4 +1,4 @@
-// The documentation's pictures: scripts/make-pictures.sh makes them again from the tool and the widget example,
+// The documentation's pictures: scripts/make-pictures.sh makes them again from the tool, the examples and the studio,
 // and they must equal the committed ones pixel for pixel; the README or a page in docs/ shows each of them.
 
 #include <QDir>
@@ -19,7 +19,7 @@ TEST(Pictures, CommittedOnesAreWhatTheScriptMakesNow)
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments{kSource + "/scripts/make-pictures.sh", "--tool", LUSTREL_RENDER, "--example",
-                          LUSTREL_EXAMPLE};
+                          LUSTREL_EXAMPLE, "--studio", LUSTREL_STUDIO};
 #ifdef LUSTREL_QUICK_EXAMPLE
     arguments << "--quick-example" << LUSTREL_QUICK_EXAMPLE;
 #endif

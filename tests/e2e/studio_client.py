@@ -1,0 +1,224 @@
+#!/usr/bin/python3
+"""The studio driven as a user drives it (tests/e2e/studio_e2e.sh runs it on the private session and bus): the
+controls are found over AT-SPI, the pointer and keys come from xdotool, the pixels from the X server.
+
+  studio_client.py --probe                       exit 0 once the accessibility bus answers
+  studio_client.py edit PID FORM ORIGINAL RENDER   drags the last stop of Lustrel3's hover gradient, checks the
+                                                   preview, undo, redo, Ctrl+S into FORM and lustrel-render of it
+  studio_client.py refused PID FORM LINE         then, FORM gone bad on disk, an edit and Ctrl+S show the
+                                                   reader's message naming LINE, and FORM keeps its bytes
+
+FAIL lines on stdout. Run with Debian's python3 (python3-gi, gir1.2-atspi-2.0).
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import lustrel  # noqa: E402
+
+if sys.argv[1:] == ["--probe"]:
+    Atspi.init()
+    Atspi.get_desktop(0).get_child_count()
+    sys.exit(0)
+
+# The stop bar's geometry (studio/StopBar.cpp): the bar keeps 6 pixels at either end for half a handle, and the
+# handles hang below it.
+BAR_MARGIN = 6
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def until(what, probe, seconds=20):
+    return lustrel.until(what, probe, seconds, fail)
+
+
+def application(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def named(node, name):
+    """The first accessible object below `node` with this name, depth first."""
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        if child.get_name() == name:
+            return child
+        found = named(child, name)
+        if found is not None:
+            return found
+    return None
+
+
+def texts(node):
+    """Every name below `node` (a label's name is its text), for finding a message."""
+    found = []
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        found.append(child.get_name() or "")
+        found += texts(child)
+    return found
+
+
+def extents(node):
+    e = node.get_extents(Atspi.CoordType.SCREEN)
+    return e.x, e.y, e.width, e.height
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *map(str, arguments)], check=True)
+
+
+def column(rect):
+    """The preview's pixels down one column left of its caption, inside the frame: the gradient runs top to
+    bottom there."""
+    x, y, width, height = rect
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], check=True,
+                         stdout=subprocess.PIPE).stdout
+    screen_width = int(subprocess.run(["xdpyinfo"], check=True, stdout=subprocess.PIPE, text=True).stdout
+                       .split("dimensions:")[1].split("x")[0])
+    at = x + 8
+    return [tuple(raw[((row * screen_width) + at) * 3:((row * screen_width) + at) * 3 + 3])
+            for row in range(y + 3, y + height - 3)]
+
+
+def settled_column(rect, what, differs_from=None, equals=None):
+    """The column once it stops changing (the repaint has reached the screen) and meets the expectation."""
+    last = [None]
+
+    def probe():
+        now = column(rect)
+        stable = now == last[0]
+        last[0] = now
+        if not stable:
+            return None
+        if differs_from is not None and now == differs_from:
+            return None
+        if equals is not None and now != equals:
+            return None
+        return now
+    return until(what, probe, 10)
+
+
+def png_column(path):
+    """Column 8 of a PNG from lustrel-render, rows 3 to height - 3, as (r, g, b) tuples."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, stdout=subprocess.PIPE,
+                          text=True).stdout.split()
+    width, height = int(size[0]), int(size[1])
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, stdout=subprocess.PIPE).stdout
+    return [tuple(raw[(row * width + 8) * 3:(row * width + 8) * 3 + 3]) for row in range(3, height - 3)]
+
+
+def render(tool, form, out):
+    subprocess.run([tool, "--form", form, "--button", "Lustrel3", "--state", "hover", "-o", out], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    return png_column(out)
+
+
+def edit(pid, form, original, tool):
+    Atspi.init()
+    app = until("the studio on the accessibility bus", lambda: application(pid))
+    bar = until("the hover gradient's stop bar", lambda: named(app, "Hover gradient stops"))
+    preview = until("the hover look's preview", lambda: named(app, "Hover look preview"))
+    preview_rect = extents(preview)
+    if preview_rect[2] != 97 or preview_rect[3] != 25:
+        fail("the hover preview is %dx%d, Lustrel3 is 97x25" % preview_rect[2:])
+    before = settled_column(preview_rect, "the preview before the drag")
+
+    # Lustrel3's hover stops are at 0, 424, 425 and 1000: the last one goes to 600.
+    x, y, width, height = extents(bar)
+    span = width - 2 * BAR_MARGIN - 1
+    start = x + BAR_MARGIN + span
+    end = x + BAR_MARGIN + span * 600 // 1000
+    handle_y = y + height - 5
+    xdotool("mousemove", "--sync", start, handle_y)
+    xdotool("mousedown", 1)
+    for step in range(1, 11):
+        xdotool("mousemove", "--sync", start + (end - start) * step // 10, handle_y)
+        time.sleep(0.02)
+    xdotool("mouseup", 1)
+    dragged = settled_column(preview_rect, "the preview changed by the drag", differs_from=before)
+    # Above the stops at 424 and 425 (the top fifth of the face) nothing moved.
+    if dragged[:len(dragged) // 5] != before[:len(before) // 5]:
+        fail("the top of the preview changed: %s, was %s" % (dragged, before))
+
+    xdotool("key", "--clearmodifiers", "ctrl+z")
+    settled_column(preview_rect, "the preview as before after Ctrl+Z (the whole drag is one step)", equals=before)
+    xdotool("key", "--clearmodifiers", "ctrl+shift+z")
+    settled_column(preview_rect, "the preview as dragged after Ctrl+Shift+Z", equals=dragged)
+
+    original_text = open(original, "rb").read()
+    xdotool("key", "--clearmodifiers", "ctrl+s")
+    until("the form saved", lambda: open(form, "rb").read() != original_text, 10)
+    saved = open(form, "rb").read().decode().splitlines(True)
+    lines = original_text.decode().splitlines(True)
+    # Only the lines of Lustrel3's hover gradient differ.
+    first = next(i for i, line in enumerate(lines) if line.startswith("  object Lustrel3:"))
+    entry = next(i for i in range(first, len(lines)) if "HoverGradient.StoredString" in lines[i])
+    after = next(i for i in range(entry, len(lines)) if "DownGradient.StoredString" in lines[i])
+    saved_after = next(i for i in range(entry, len(saved)) if "DownGradient.StoredString" in saved[i])
+    if saved[:entry + 1] != lines[:entry + 1] or saved[saved_after:] != lines[after:]:
+        fail("the save changed more than Lustrel3's hover gradient")
+    if saved[entry:saved_after] == lines[entry:after]:
+        fail("the hover gradient was not changed")
+
+    with tempfile.TemporaryDirectory() as scratch:
+        rendered_before = render(tool, original, os.path.join(scratch, "before.png"))
+        rendered_after = render(tool, form, os.path.join(scratch, "after.png"))
+    if rendered_after == rendered_before:
+        fail("lustrel-render shows the saved form as it was")
+    # Past its last stop (now at 600) a gradient draws nothing and the background shows, which differs between a
+    # form and the studio's window: the rows above it must agree.
+    half = len(dragged) // 2
+    if rendered_after[:half] != dragged[:half]:
+        fail("lustrel-render of the saved form %s differs from the studio's preview %s" % (rendered_after, dragged))
+    print("the drag changed %d of %d preview rows; undo, redo and the saved form's render agree"
+          % (sum(a != b for a, b in zip(before, dragged)), len(before)))
+
+
+def refused(pid, form, line):
+    Atspi.init()
+    app = until("the studio on the accessibility bus", lambda: application(pid))
+    bad = open(form, "rb").read()
+    folder = sorted(os.listdir(os.path.dirname(form)))
+    # An edit to save: the hover stop bar still has the keys from the drag; its last stop nudged to the left.
+    xdotool("key", "--clearmodifiers", "End", "Left")
+    xdotool("key", "--clearmodifiers", "ctrl+s")
+    message = until("a message naming line %s" % line,
+                    lambda: next((t for t in texts(app) if "line %s" % line in t), None), 10)
+    if "Nothing was written" not in " ".join(texts(app)):
+        fail("the message does not say that nothing was written: %s" % message)
+    if open(form, "rb").read() != bad:
+        fail("the faulty form was written")
+    if sorted(os.listdir(os.path.dirname(form))) != folder:
+        fail("the save left files behind: %s" % sorted(os.listdir(os.path.dirname(form))))
+    print("the message: %s" % message.replace("\n", " "))
+
+
+if __name__ == "__main__":
+    command, arguments = sys.argv[1], sys.argv[2:]
+    if command == "edit":
+        edit(int(arguments[0]), arguments[1], arguments[2], arguments[3])
+    elif command == "refused":
+        refused(int(arguments[0]), arguments[1], arguments[2])
+    else:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
