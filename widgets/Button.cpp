@@ -1,13 +1,13 @@
 #include <lustrel/Button.h>
 
 #include <lustrel/ButtonCore.h>
+#include <lustrel/QtLooks.h>
 #include <lustrel/ShadowWindow.h>
 #include <lustrel/system/SysUtils.h>
 #include <lustrel/windows/Regions.h>
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFontInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,22 +29,6 @@ constexpr int kMarginX = 10, kMarginY = 5;
 constexpr int kMinimumMarginX = 4, kMinimumMarginY = 2;
 
 constexpr EButtonState kStates[] = {bsNormal, bsHover, bsDown, bsDisabled, bsFocused};
-
-TColor ToTColor(const QColor& color)
-{
-    return RGB(color.red(), color.green(), color.blue());
-}
-
-QColor ToQColor(TColor color)
-{
-    const auto rgb = static_cast<uint32_t>(ColorToRGB(color));
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
-int Brightness(const QColor& color)
-{
-    return (color.red() + color.green() + color.blue()) / 3;
-}
 
 // QAbstractButton's icon as a graphic the core draws: picked at the device pixel ratio of the surface it goes
 // on, in the mode and state Qt would draw it in.
@@ -364,88 +348,17 @@ void Button::changeEvent(QEvent* event)
 
 void Button::applyFont()
 {
-    // Most buttons share their font: the matched pixel size is looked up once per font.
-    // Kept by key, not as a QFont: a font must not outlive the application.
-    thread_local QString lastKey;
-    thread_local int lastPixelSize = 0;
-    const QFont& qfont = font();
-    if (const QString key = qfont.key(); !lastPixelSize || key != lastKey) {
-        lastKey = key;
-        lastPixelSize = QFontInfo(qfont).pixelSize();
-    }
-    TFont tfont;
-    tfont.SetName(qfont.family().toStdString());
-    tfont.SetHeight(-lastPixelSize);
-    tfont.SetStyle(TFontStyles((qfont.bold() ? fsBold : 0) | (qfont.italic() ? fsItalic : 0) |
-                               (qfont.underline() ? fsUnderline : 0) | (qfont.strikeOut() ? fsStrikeOut : 0)));
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
-    tfont.SetColor(ToTColor(palette().color(group, QPalette::ButtonText)));
-    // Buttons with the same font and colour share one, as they share the palette's looks.
-    thread_local std::shared_ptr<TFont> shared;
-    if (!shared || shared->Name() != tfont.Name() || shared->Height() != tfont.Height() ||
-        shared->Style() != tfont.Style() || shared->Color() != tfont.Color()) {
-        shared = std::make_shared<TFont>();
-        shared->Assign(&tfont);
-    }
+    std::shared_ptr<TFont> shared = SharedFont(font(), palette().color(group, QPalette::ButtonText));
     if (m_host->core.Font() == shared.get()) return;
-    m_host->core.SetFont(shared);
+    m_host->core.SetFont(std::move(shared));
     m_measured = QSize(); // measured with another font
 }
 
-// A look from the palette for everything not set through a property. The inner frame lifts the outer one to
-// the palette's light colour and no further, so a dark palette gets no bright ring; a disabled button's frame
-// is never lighter than an enabled one's, nor its face.
-namespace {
-
-std::shared_ptr<TCoolGradient> MakeGradient(const std::string& text)
-{
-    auto gradient = std::make_shared<TCoolGradient>();
-    gradient->SetStoredString(text);
-    return gradient;
-}
-
-// The looks a palette gives, worked out once for the buttons that share it.
-// The gradients are shared by every button that follows the palette, and never changed.
-struct TPaletteLooks {
-    std::shared_ptr<TCoolGradient> Gradients[kButtonStateCount];
-    QColor Frames[kButtonStateCount];
-    int Lift = 0;
-};
-
-const TPaletteLooks& LooksOf(const QPalette& p)
-{
-    // Kept by key, not as a QPalette: nothing of Qt's here outlives the application.
-    thread_local qint64 lastKey = 0;
-    thread_local TPaletteLooks looks;
-    if (lastKey && p.cacheKey() == lastKey) return looks;
-    const QColor face = p.color(QPalette::Active, QPalette::Button);
-    const QColor dark = p.color(QPalette::Active, QPalette::Dark);
-    QColor disabledFace = p.color(QPalette::Disabled, QPalette::Button);
-    if (Brightness(disabledFace) > Brightness(face)) disabledFace = face;
-    QColor disabledFrame = p.color(QPalette::Disabled, QPalette::Mid);
-    if (Brightness(disabledFrame) > Brightness(dark)) disabledFrame = dark;
-    auto vertical = [](const QColor& top, const QColor& bottom) {
-        return MakeGradient(TCoolGradient::StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}}));
-    };
-    looks.Gradients[bsNormal] = vertical(face.lighter(110), face.darker(104));
-    looks.Gradients[bsHover] = vertical(face.lighter(120), face);
-    looks.Gradients[bsDown] = vertical(face.darker(115), face.darker(105));
-    looks.Gradients[bsDisabled] = vertical(disabledFace, disabledFace);
-    looks.Gradients[bsFocused] = looks.Gradients[bsNormal];
-    looks.Frames[bsNormal] = looks.Frames[bsHover] = dark;
-    looks.Frames[bsDown] = p.color(QPalette::Active, QPalette::Shadow);
-    looks.Frames[bsDisabled] = disabledFrame;
-    looks.Frames[bsFocused] = p.color(QPalette::Active, QPalette::Highlight);
-    looks.Lift = std::clamp(Brightness(p.color(QPalette::Active, QPalette::Light)) - Brightness(dark), 0, 255);
-    lastKey = p.cacheKey();
-    return looks;
-}
-
-} // namespace
-
 void Button::applyPalette()
 {
-    const TPaletteLooks& looks = LooksOf(palette());
+    // Looks not set through a property follow the palette.
+    const TPaletteLooks& looks = LooksFromPalette(palette());
     for (EButtonState state : kStates) {
         if (!m_userLooks[size_t(Look::NormalGradient) + state]) storeGradient(state, looks.Gradients[state]);
         if (!m_userLooks[size_t(Look::NormalFrame) + state]) setFrame(state, looks.Frames[state], false);
@@ -551,7 +464,7 @@ void Button::setEffectStyle(EffectStyle style)
 
 QString Button::gradientError(const QString& text)
 {
-    return QString::fromStdString(TCoolGradient::Check(text.toStdString()));
+    return GradientError(text);
 }
 
 QString Button::gradient(EButtonState state) const
@@ -564,7 +477,9 @@ bool Button::setGradient(EButtonState state, const QString& text)
 {
     if (!gradientError(text).isEmpty()) return false;
     m_userLooks.set(size_t(Look::NormalGradient) + state);
-    storeGradient(state, MakeGradient(text.toStdString()));
+    auto gradient = std::make_shared<TCoolGradient>();
+    gradient->SetStoredString(text.toStdString());
+    storeGradient(state, std::move(gradient));
     return true;
 }
 

@@ -1,0 +1,95 @@
+#include <lustrel/QtLooks.h>
+
+#include <QFontInfo>
+
+#include <algorithm>
+#include <string>
+
+namespace lustrel {
+
+namespace {
+
+int Brightness(const QColor& color)
+{
+    return (color.red() + color.green() + color.blue()) / 3;
+}
+
+std::shared_ptr<TCoolGradient> Vertical(const QColor& top, const QColor& bottom)
+{
+    auto gradient = std::make_shared<TCoolGradient>();
+    gradient->SetStoredString(TCoolGradient::StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}}));
+    return gradient;
+}
+
+} // namespace
+
+TColor ToTColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return RGB(rgb.red(), rgb.green(), rgb.blue());
+}
+
+QColor ToQColor(TColor color)
+{
+    const auto rgb = static_cast<uint32_t>(ColorToRGB(color));
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QString GradientError(const QString& text)
+{
+    return QString::fromStdString(TCoolGradient::Check(text.toStdString()));
+}
+
+std::shared_ptr<TFont> SharedFont(const QFont& font, const QColor& color)
+{
+    // Most buttons share their font: the matched pixel size is looked up once per font, and the last font made
+    // serves every button that asks for the same. Kept by key, not as a QFont: a font must not outlive the
+    // application.
+    thread_local QString lastKey;
+    thread_local int lastPixelSize = 0;
+    thread_local std::shared_ptr<TFont> last;
+    if (const QString key = font.key(); !lastPixelSize || key != lastKey) {
+        lastKey = key;
+        lastPixelSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    }
+    TFont wanted;
+    wanted.SetName(font.family().toStdString());
+    wanted.SetHeight(-lastPixelSize);
+    wanted.SetStyle(TFontStyles((font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) |
+                                (font.underline() ? fsUnderline : 0) | (font.strikeOut() ? fsStrikeOut : 0)));
+    wanted.SetColor(ToTColor(color));
+    if (!last || last->Name() != wanted.Name() || last->Height() != wanted.Height() ||
+        last->Style() != wanted.Style() || last->Color() != wanted.Color()) {
+        last = std::make_shared<TFont>();
+        last->Assign(&wanted);
+    }
+    return last;
+}
+
+const TPaletteLooks& LooksFromPalette(const QPalette& p)
+{
+    // Worked out once for the buttons that share a palette; kept by key, not as a QPalette.
+    thread_local qint64 lastKey = 0;
+    thread_local TPaletteLooks looks;
+    if (lastKey && p.cacheKey() == lastKey) return looks;
+    const QColor face = p.color(QPalette::Active, QPalette::Button);
+    const QColor dark = p.color(QPalette::Active, QPalette::Dark);
+    QColor disabledFace = p.color(QPalette::Disabled, QPalette::Button);
+    if (Brightness(disabledFace) > Brightness(face)) disabledFace = face;
+    QColor disabledFrame = p.color(QPalette::Disabled, QPalette::Mid);
+    if (Brightness(disabledFrame) > Brightness(dark)) disabledFrame = dark;
+    looks.Gradients[bsNormal] = Vertical(face.lighter(110), face.darker(104));
+    looks.Gradients[bsHover] = Vertical(face.lighter(120), face);
+    looks.Gradients[bsDown] = Vertical(face.darker(115), face.darker(105));
+    looks.Gradients[bsDisabled] = Vertical(disabledFace, disabledFace);
+    looks.Gradients[bsFocused] = looks.Gradients[bsNormal];
+    looks.Frames[bsNormal] = looks.Frames[bsHover] = dark;
+    looks.Frames[bsDown] = p.color(QPalette::Active, QPalette::Shadow);
+    looks.Frames[bsDisabled] = disabledFrame;
+    looks.Frames[bsFocused] = p.color(QPalette::Active, QPalette::Highlight);
+    looks.Lift = std::clamp(Brightness(p.color(QPalette::Active, QPalette::Light)) - Brightness(dark), 0, 255);
+    lastKey = p.cacheKey();
+    return looks;
+}
+
+} // namespace lustrel

@@ -1,0 +1,41 @@
+#pragma once
+// Between Qt's types and the button core's looks, for the faces built on Qt (the widget, the Qt Quick item, the
+// look editor): colours, the caption's font, and the looks a button takes from the palette until its own are set.
+
+#include <lustrel/ButtonState.h>
+#include <lustrel/CoolGradient.h>
+#include <lustrel/graphics/Graphics.h>
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace lustrel {
+
+// A colour as the core stores it (a system colour resolved), and back.
+TColor ToTColor(const QColor& color);
+QColor ToQColor(TColor color);
+
+// Empty when a gradient accepts the text, else one line saying where it goes wrong and what was expected there.
+QString GradientError(const QString& text);
+
+// The font the core draws a caption in: family, pixel height, styles and colour. Buttons with the same font and
+// colour get the same one; nobody changes it.
+std::shared_ptr<TFont> SharedFont(const QFont& font, const QColor& color);
+
+// What a palette gives a button whose looks were not set. The inner frame lifts the outer one to the palette's
+// light colour and no further, so a dark palette gets no bright ring; a disabled button's frame is never lighter
+// than an enabled one's, nor its face. The gradients are shared by every button that follows the palette, and
+// nobody changes them.
+struct TPaletteLooks {
+    std::array<std::shared_ptr<TCoolGradient>, kButtonStateCount> Gradients;
+    std::array<QColor, kButtonStateCount> Frames;
+    int Lift = 0; // the inner frame's increment
+};
+const TPaletteLooks& LooksFromPalette(const QPalette& palette);
+
+} // namespace lustrel

@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""The widget example's buttons as assistive technology sees them over AT-SPI (tests/e2e/widget_accessibility_e2e.sh
+runs it on the private session and bus): push buttons named by their captions without the "&" markers; the press
+action clicks (the label counts), checks a button of the exclusive group and unchecks the one checked before;
+the dialog's button box holds two more, and pressing Cancel closes it.
+
+  widget_accessibility_client.py PID      the checks against the program PID; FAIL lines on stdout
+
+Run with Debian's python3 (python3-gi, gir1.2-atspi-2.0).
+"""
+
+import os
+import sys
+import warnings
+
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import lustrel  # noqa: E402
+
+pid = int(sys.argv[1])
+warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
+NAMES = ["Count", "Count, round", "Slow", "Medium", "Fast", "Name\u2026"]
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def until(what, probe, seconds=20):
+    """The first true result of probe() within the time, else the test fails."""
+    return lustrel.until(what, probe, seconds, fail)
+
+
+Atspi.init()
+
+
+def application():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+
+
+app = until("the program among the desktop's applications", application)
+
+
+def buttons():
+    found = {}
+    for b in lustrel.with_role(app, Atspi.Role.PUSH_BUTTON):
+        found.setdefault(b.get_name(), b)
+    return found
+
+
+def labels():
+    return [l.get_name() for l in lustrel.with_role(app, Atspi.Role.LABEL)]
+
+
+def press(name):
+    acc = buttons().get(name)
+    if acc is None:
+        fail("no push button named %r (found: %s)" % (name, sorted(buttons())))
+    if "Action" not in acc.get_interfaces() or Atspi.Action.get_n_actions(acc) < 1:
+        fail("%s offers no action" % name)
+    names = [Atspi.Action.get_action_name(acc, i).lower() for i in range(Atspi.Action.get_n_actions(acc))]
+    if "press" not in names:
+        fail("%s offers no press action (actions: %s)" % (name, names))
+    Atspi.Action.do_action(acc, names.index("press"))
+
+
+def checked(name):
+    return buttons()[name].get_state_set().contains(Atspi.StateType.CHECKED)
+
+
+until("push buttons named %s (found: %s)" % (NAMES, sorted(buttons())), lambda: sorted(buttons()) == sorted(NAMES))
+print("push buttons:", sorted(buttons()))
+
+press("Count")
+until("'Clicks: 1' after Count's press action (labels: %s)" % labels(), lambda: "Clicks: 1" in labels())
+
+for name in ("Slow", "Medium", "Fast"):
+    if not buttons()[name].get_state_set().contains(Atspi.StateType.CHECKABLE):
+        fail("%s is not CHECKABLE" % name)
+if not checked("Medium") or checked("Slow"):
+    fail("Medium should start checked, Slow not")
+press("Slow")
+until("Slow CHECKED and Medium not after Slow's press", lambda: checked("Slow") and not checked("Medium"))
+
+press("Name\u2026")
+until("the dialog's OK and Cancel", lambda: {"OK", "Cancel"} <= set(buttons()))
+press("Cancel")
+until("the dialog gone after Cancel's press", lambda: not {"OK", "Cancel"} & set(buttons()))
+print("PASS")
