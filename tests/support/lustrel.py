@@ -253,6 +253,12 @@ class Verdicts:
             self.missed.append(label)
         return "met" if ok else "MISSED"
 
+    def at_most(self, label, value, target):
+        """"<= target met" (or MISSED) for a figure with an upper bound; empty where it has none."""
+        if target is None:
+            return ""
+        return f"<= {target:<4} {self.judge(label, value <= target)}"
+
     def summary(self):
         return "all targets met" if not self.missed else "MISSED: " + ", ".join(self.missed)
 
