@@ -137,7 +137,7 @@ void CheckPicture(benchmark::State& state, const uint32_t* pixels, int width, in
 void Paint(benchmark::State& state, TLustrel::EButtonState look, bool withIcon, bool cold, double ratio = 1)
 {
     const auto button = MakeButton(look, withIcon);
-    if (button->State() != look) {
+    if (button->Core().State() != look) {
         state.SkipWithError("the button did not reach the state");
         return;
     }
@@ -257,7 +257,7 @@ void BM_ShadowTick(benchmark::State& state, bool withIcon)
     };
     click();
     for (auto _ : state) {
-        if (button->ShadowStep() <= 5) {
+        if (button->Core().ShadowStep() <= 5) {
             state.PauseTiming();
             clock.Advance(10); // the closing tick destroys the window
             click();

@@ -51,8 +51,8 @@ struct MotionButtonTest : ::testing::Test {
     void ExpectNoShadow() const
     {
         EXPECT_EQ(button->ShadowWnd(), nullptr);
-        EXPECT_EQ(button->ShadowBitmap(), nullptr);
-        EXPECT_FALSE(clock.Scheduled(button->ShadowTimer()));
+        EXPECT_EQ(button->Core().ShadowBitmap(), nullptr);
+        EXPECT_FALSE(clock.Scheduled(button->Core().ShadowTimer()));
         EXPECT_EQ(HelperWindowCount(), 0);
     }
 };
@@ -62,11 +62,11 @@ TEST_F(MotionButtonTest, EnteringShowsTheHoverLookAtOnce)
     button->SetNormalRect(0); // paints the normal look
     ASSERT_EQ(At(48, 12), kNormal);
     button->Perform(CM_MOUSEENTER, 0, 0);
-    EXPECT_EQ(button->State(), TLustrel::bsHover);
+    EXPECT_EQ(button->Core().State(), TLustrel::bsHover);
     EXPECT_EQ(At(0, 0), kHover);
     EXPECT_EQ(At(96, 24), kHover);
-    EXPECT_EQ(button->HoverBitmap(), nullptr);
-    EXPECT_FALSE(clock.Scheduled(button->HoverTimer()));
+    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
+    EXPECT_FALSE(clock.Scheduled(button->Core().HoverTimer()));
     button->Perform(CM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(At(48, 12), kNormal);
 }

@@ -38,7 +38,7 @@ struct ShadowTest : ::testing::Test {
         button->SetFocusedRect(kFrame);
         form.CreateHandleTree();
         button->SetOnClick([this](TObject*) {
-            const bool started = button->ShadowWnd() && button->ShadowStep() == 100;
+            const bool started = button->ShadowWnd() && button->Core().ShadowStep() == 100;
             log.push_back(started ? "click after a new shadow" : "click");
         });
         button->SetOnStopShadow([this](TObject* sender) {
@@ -99,12 +99,12 @@ TEST_F(ShadowTest, WindowShowsTheEnlargedLookAndGoesOnTheTwentiethTick)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(GetWindowTextA(window), "Shadow");
-    EXPECT_EQ(button->ShadowStep(), 100);
+    EXPECT_EQ(button->Core().ShadowStep(), 100);
     log.clear();
 
     for (int tick = 1; tick <= 19; ++tick) {
         Tick();
-        EXPECT_EQ(button->ShadowStep(), 100 - 5 * tick);
+        EXPECT_EQ(button->Core().ShadowStep(), 100 - 5 * tick);
     }
     // a = 5: a 97 + 92 by 25 + 22 copy of the hover look, its frame at the enlarged edges.
     TBitmap content;
@@ -118,8 +118,8 @@ TEST_F(ShadowTest, WindowShowsTheEnlargedLookAndGoesOnTheTwentiethTick)
 
     Tick();
     EXPECT_EQ(button->ShadowWnd(), nullptr);
-    EXPECT_EQ(button->ShadowBitmap(), nullptr);
-    EXPECT_FALSE(button->ShadowTimer()->Enabled());
+    EXPECT_EQ(button->Core().ShadowBitmap(), nullptr);
+    EXPECT_FALSE(button->Core().ShadowTimer()->Enabled());
     EXPECT_EQ(log, (std::vector<std::string>{"stop, windows 0"}));
     clock.Advance(200);
     EXPECT_EQ(log.size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(ShadowTest, ASecondClickEndsTheFirstShadowBeforeTheNextBegins)
     log.clear();
     button->Click();
     EXPECT_EQ(log, (std::vector<std::string>{"click", "stop, windows 0"}));
-    EXPECT_EQ(button->ShadowStep(), 100);
+    EXPECT_EQ(button->Core().ShadowStep(), 100);
     EXPECT_EQ(HelperWindowCount(), 1);
     clock.Advance(200);
     EXPECT_EQ(log.size(), 3u);
