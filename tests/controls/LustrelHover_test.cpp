@@ -1,6 +1,5 @@
 #include <lustrel/Lustrel.h>
-#include "support/TestButton.h"
-#include "support/Gradients.h"
+#include "support/ButtonOnForm.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +14,17 @@ constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120), kDown 
 
 using Button = TestButton;
 
-// A frameless button of flat faces under a window, on a clock the test moves.
-struct HoverTest : ::testing::Test {
-    TManualClock clock;
-    TWinControl form{nullptr};
-    Button* button = new Button(&form);
-
-    HoverTest()
+// A frameless button of flat faces.
+struct HoverTest : ::testing::Test, ButtonOnForm {
+    HoverTest() : ButtonOnForm({0, 0, 300, 100}, {10, 10, 97, 25})
     {
-        form.SetBounds(0, 0, 300, 100);
-        button->SetParent(&form);
-        button->SetBounds(10, 10, 97, 25);
         button->SetShowRect(false);
-        button->NormalGradient()->SetStoredString(FlatGradient(kNormal));
-        button->HoverGradient()->SetStoredString(FlatGradient(kHover));
-        button->DownGradient()->SetStoredString(FlatGradient(kDown));
-        form.CreateHandleTree();
+        Flat({button->NormalGradient()}, kNormal);
+        Flat({button->HoverGradient()}, kHover);
+        Flat({button->DownGradient()}, kDown);
+        CreateWindows();
     }
     void Show() { button->SetNormalRect(0); } // paints the current look
-    void Tick() { clock.Advance(10); }
-    TColor At(int x, int y) const { return RGBFromPixel(button->Surface().Pixel(x, y)); }
     int Changed(uint32_t before) const
     {
         int n = 0;

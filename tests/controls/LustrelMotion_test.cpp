@@ -1,7 +1,6 @@
 #include <lustrel/Lustrel.h>
-#include "support/TestButton.h"
 #include <lustrel/windows/Motion.h>
-#include "support/Gradients.h"
+#include "support/ButtonOnForm.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +16,17 @@ constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120);
 
 using Button = TestButton;
 
-// A button of flat faces with reduced motion switched on, on a clock the test moves.
-struct MotionButtonTest : ::testing::Test {
-    TManualClock clock;
-    TWinControl form{nullptr};
-    Button* button = new Button(&form);
+// A frameless button of flat faces with reduced motion switched on.
+struct MotionButtonTest : ::testing::Test, ButtonOnForm {
     std::vector<std::string> log;
 
-    MotionButtonTest()
+    MotionButtonTest() : ButtonOnForm({100, 80, 300, 120}, {20, 30, 97, 25})
     {
         SetReducedMotion(true);
-        form.SetBounds(100, 80, 300, 120);
-        button->SetParent(&form);
-        button->SetBounds(20, 30, 97, 25);
         button->SetShowRect(false);
-        button->NormalGradient()->SetStoredString(FlatGradient(kNormal));
-        button->HoverGradient()->SetStoredString(FlatGradient(kHover));
-        form.CreateHandleTree();
+        Flat({button->NormalGradient()}, kNormal);
+        Flat({button->HoverGradient()}, kHover);
+        CreateWindows();
         button->SetOnClick([this](TObject*) { log.push_back("click"); });
         button->SetOnMouseUp([this](TObject*) { log.push_back("mouse up"); });
         button->SetOnKeyUp([this](TObject*) { log.push_back("key up"); });
@@ -47,7 +40,6 @@ struct MotionButtonTest : ::testing::Test {
         SetReducedMotion(false);
     }
 
-    TColor At(int x, int y) const { return RGBFromPixel(button->Surface().Pixel(x, y)); }
     void ExpectNoShadow() const
     {
         EXPECT_EQ(button->ShadowWnd(), nullptr);

@@ -1,6 +1,5 @@
 #include <lustrel/Lustrel.h>
-#include "support/TestButton.h"
-#include "support/Gradients.h"
+#include "support/ButtonOnForm.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +20,15 @@ struct Shown {
     int alpha;
 };
 
-struct ShadowTest : ::testing::Test {
-    TManualClock clock;
-    TWinControl form{nullptr};
-    Button* button = new Button(&form);
+struct ShadowTest : ::testing::Test, ButtonOnForm {
     std::vector<std::string> log;
 
-    ShadowTest()
+    ShadowTest() : ButtonOnForm({100, 80, 300, 120}, {20, 30, 97, 25})
     {
-        form.SetBounds(100, 80, 300, 120);
-        button->SetParent(&form);
-        button->SetBounds(20, 30, 97, 25);
-        for (TCoolGradient* g : {button->HoverGradient(), button->FocusedGradient(), button->NormalGradient()})
-            g->SetStoredString(FlatGradient(kFace));
+        Flat({button->HoverGradient(), button->FocusedGradient(), button->NormalGradient()}, kFace);
         button->SetHoverRect(kFrame);
         button->SetFocusedRect(kFrame);
-        form.CreateHandleTree();
+        CreateWindows();
         button->SetOnClick([this](TObject*) {
             const bool started = button->ShadowWnd() && button->Core().ShadowStep() == 100;
             log.push_back(started ? "click after a new shadow" : "click");
@@ -49,7 +41,6 @@ struct ShadowTest : ::testing::Test {
     }
     ~ShadowTest() override { EXPECT_EQ(HelperWindowCount(), 0); }
 
-    void Tick() { clock.Advance(10); }
     TPoint Origin() const { return button->ClientToScreen(Point(0, 0)); }
     Shown Read() const
     {
