@@ -10,35 +10,11 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # Debian's own python3: another one on PATH may lack the GObject bindings.
 python=/usr/bin/python3
-launcher=/usr/libexec/at-spi-bus-launcher
-
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
-# Everything runs on a session bus of its own, so no desktop's accessibility bus is touched.
-if [ -z "${LUSTREL_A11Y_SESSION:-}" ]; then
-    command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (package dbus, scripts/install-deps.sh)"
-    [ -x "$launcher" ] || skip "$launcher is missing (package at-spi2-core, scripts/install-deps.sh)"
-    out=$("$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>&1) ||
-        skip "no Atspi client in $python (python3-gi, gir1.2-atspi-2.0): $out"
-    LUSTREL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 
 . "$here/xsession.sh"
+xsession_atspi_session "$@"
 xsession_demo_prologue "$@"
-
-# The accessibility bus: the launcher starts its own bus daemon, where the registry is started on demand.
-"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-xsession_track $!
-ready=0
-for _ in $(seq 200); do
-    "$python" "$here/accessibility_client.py" --probe >"$work/probe.log" 2>&1 && { ready=1; break; }
-    sleep 0.1
-done
-[ "$ready" = 1 ] ||
-    skip "the AT-SPI bus did not answer within 20 s: $(cat "$work/probe.log" "$work/launcher.log" | tail -5)"
+xsession_atspi_bus
 
 # Without a screen reader running, Qt exposes its tree only when told to.
 xsession_launch_demo QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

@@ -11,17 +11,23 @@
 #   xsession_shoot FILE                     the window $wid's pixels as raw 8-bit RGB
 #   xsession_close_program $pid LOG || fail "$close_error"   Alt+F4 as a user would; fails unless it ends with 0
 #   fail "why"                              prints it, keeps the last screenshot, exits 1
+#   skip "why"                              prints it, exits 77 (skipped)
 # Every process handed to xsession_track is ended by xsession_stop, the latest first.
 # The scripts that drive the demo start alike:
 #   xsession_demo_prologue "$@"             sets demo ($1), work and the session; the pointer away from the buttons
 #   xsession_launch_demo [VAR=value ...]    the demo traced, its window found: sets demo_pid, wid
 #   xsession_read_places                    sets centre[button]="x y" (client coordinates) and rest="x y"
+# The scripts that talk to the programs over AT-SPI:
+#   xsession_atspi_session "$@"             first: runs the script again on a D-Bus session of its own
+#   xsession_atspi_bus                      after xsession_start: the accessibility bus, answering
 # Python run from here imports $XSESSION_SUPPORT (tests/support/lustrel.py).
 
 XSESSION_PIDS=()
 XSESSION_SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/lustrel.py
 XSESSION_DIR=""
 XSESSION_WORK=""
+XSESSION_E2E=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+XSESSION_ATSPI_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 # The animations are under test: the desktop this runs on must not turn them off.
 export LUSTREL_REDUCED_MOTION=0
 
@@ -226,4 +232,36 @@ fail() {
         convert -size "$xsession_shot_size" -depth 8 "rgb:$work/shot.rgb" "$kept" 2>/dev/null && echo "screenshot: $kept"
     fi
     exit 1
+}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+# Runs the script ($0, with the arguments given) again on a D-Bus session of its own, so that no desktop's
+# accessibility bus is touched; skips where the bus or the client cannot run. Returns only inside that session.
+# Debian's own python3: another one on PATH may lack the GObject bindings.
+xsession_atspi_session() {
+    [ -n "${LUSTREL_A11Y_SESSION:-}" ] && return 0
+    command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (package dbus, scripts/install-deps.sh)"
+    [ -x "$XSESSION_ATSPI_LAUNCHER" ] ||
+        skip "$XSESSION_ATSPI_LAUNCHER is missing (package at-spi2-core, scripts/install-deps.sh)"
+    local out
+    out=$(/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>&1) ||
+        skip "no Atspi client in /usr/bin/python3 (python3-gi, gir1.2-atspi-2.0): $out"
+    LUSTREL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+}
+
+# Starts the accessibility bus (the launcher starts a bus daemon of its own, where the registry starts on demand)
+# and waits up to 20 s for it to answer a client; skips where it does not.
+xsession_atspi_bus() {
+    "$XSESSION_ATSPI_LAUNCHER" --launch-immediately >"$work/launcher.log" 2>&1 &
+    xsession_track $!
+    local _
+    for _ in $(seq 200); do
+        /usr/bin/python3 "$XSESSION_E2E/accessibility_client.py" --probe >"$work/probe.log" 2>&1 && return 0
+        sleep 0.1
+    done
+    skip "the AT-SPI bus did not answer within 20 s: $(cat "$work/probe.log" "$work/launcher.log" | tail -5)"
 }
