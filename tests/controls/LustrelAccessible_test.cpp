@@ -1,4 +1,5 @@
 #include <lustrel/Lustrel.h>
+#include "Controls_p.h"
 #include "support/TestButton.h"
 #include "support/TwoButtons.h"
 

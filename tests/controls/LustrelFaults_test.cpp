@@ -3,6 +3,7 @@
 
 #include <lustrel/components/Forms.h>
 #include <lustrel/Lustrel.h>
+#include "HelperWindows_p.h"
 #include "support/Gradients.h"
 #include "support/MessageRecorder.h"
 

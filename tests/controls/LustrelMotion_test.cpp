@@ -1,5 +1,6 @@
 #include <lustrel/Lustrel.h>
 #include <lustrel/windows/Motion.h>
+#include "HelperWindows_p.h"
 #include "support/ButtonOnForm.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include <lustrel/Lustrel.h>
+#include "HelperWindows_p.h"
 #include "support/ButtonOnForm.h"
 
 #include <gtest/gtest.h>

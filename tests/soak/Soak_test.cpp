@@ -2,9 +2,9 @@
 // with nothing left behind, and memory must stay flat. LUSTREL_SOAK_CYCLES sets the number of cycles (the
 // default is a short run for the suite; 10000 is the long run done by hand, which also checks memory).
 
-#include <lustrel/windows/HelperWindows.h>
 #include <lustrel/components/Resources.h>
 #include <lustrel/windows/TimerDriver.h>
+#include "HelperWindows_p.h"
 #include "Unit1.h"
 
 #include <QApplication>
