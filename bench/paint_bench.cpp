@@ -5,6 +5,7 @@
 
 #include <lustrel/Lustrel.h>
 #include "TextCache_p.h"
+#include "BenchMain.h"
 #include "IconData.h"
 
 #include <QApplication>
@@ -341,11 +342,5 @@ BENCHMARK(BM_QtShadowIcon)->Apply(Repeat);
 // Text and windows need the application object, as in the component library.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
