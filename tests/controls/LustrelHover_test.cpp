@@ -12,8 +12,6 @@ namespace {
 
 constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120), kDown = RGB(0, 60, 0);
 
-using Button = TestButton;
-
 // A frameless button of flat faces.
 struct HoverTest : ::testing::Test, ButtonOnForm {
     HoverTest() : ButtonOnForm({0, 0, 300, 100}, {10, 10, 97, 25})

@@ -13,8 +13,6 @@ namespace {
 
 constexpr TColor kFace = RGB(40, 160, 90), kFrame = RGB(200, 10, 10);
 
-using Button = TestButton;
-
 // What the shadow window shows, read back through the window layer.
 struct Shown {
     TRect rect;
