@@ -6,6 +6,7 @@
 #include <lustrel/graphics/Gdi.h>
 #include <lustrel/graphics/Graphics.h>
 #include <lustrel/LustrelFrames.h>
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -80,10 +81,5 @@ BENCHMARK_CAPTURE(BM_QtHoverTick, Stretched, true)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include <lustrel/Lustrel.h>
 #include "TextCache_p.h"
+#include "BenchMain.h"
 #include "IconData.h"
 
 #include <QApplication>
@@ -137,7 +138,7 @@ void CheckPicture(benchmark::State& state, const uint32_t* pixels, int width, in
 void Paint(benchmark::State& state, TLustrel::EButtonState look, bool withIcon, bool cold, double ratio = 1)
 {
     const auto button = MakeButton(look, withIcon);
-    if (button->State() != look) {
+    if (button->Core().State() != look) {
         state.SkipWithError("the button did not reach the state");
         return;
     }
@@ -257,7 +258,7 @@ void BM_ShadowTick(benchmark::State& state, bool withIcon)
     };
     click();
     for (auto _ : state) {
-        if (button->ShadowStep() <= 5) {
+        if (button->Core().ShadowStep() <= 5) {
             state.PauseTiming();
             clock.Advance(10); // the closing tick destroys the window
             click();
@@ -341,11 +342,5 @@ BENCHMARK(BM_QtShadowIcon)->Apply(Repeat);
 // Text and windows need the application object, as in the component library.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

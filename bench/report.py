@@ -16,6 +16,9 @@ import re
 import statistics
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from lustrel import Verdicts  # noqa: E402
+
 def gradient(path):
 
     # A filter that matches nothing leaves no results.
@@ -48,20 +51,17 @@ def gradient(path):
         print(f"{name:20}" + "".join(f"{c:>22}" for c in cells))
 
     print(f"\n{'ratio of medians':48}{'measured':>9}  target")
-    missed = 0
+    verdicts = Verdicts()
     for name in ("GradientVertical", "GradientHorizontal"):
         for base in ("QtFill", "Memset"):
             for s in sizes:
                 if median(name, s) is None or median(base, s) is None:
                     continue
                 ratio = median(name, s) / median(base, s)
-                target = targets.get((name, base, s))
-                verdict = ""
-                if target is not None:
-                    verdict = f"<= {target:<4} {'met' if ratio <= target else 'MISSED'}"
-                    missed += ratio > target
+                label = f"{name} / {base} at {s}"
+                verdict = verdicts.at_most(label, ratio, targets.get((name, base, s)))
                 print(f"{name + ' / ' + base:36} at {s:>9}{ratio:9.2f}  {verdict}")
-    return 1 if missed else 0
+    return verdicts.exit_code()
 
 
 def paint(path):
@@ -95,18 +95,16 @@ def paint(path):
 
     print("\nbutton paint: median real time in ns (coefficient of variation over the repetitions); the baseline is QPainter,\nor the same paint at ratio 1")
     print(f"{'':34}{'Lustrel':>16}{'baseline':>16}{'ratio':>8}  target")
-    missed = 0
+    verdicts = Verdicts()
     for label, paint, qt, target in rows:
         a, b = stats.get(paint, {}).get("median"), stats.get(qt, {}).get("median")
         if a is None and b is None:
             continue
-        ratio = f"{a / b:8.2f}" if a is not None and b is not None else f"{'-':>8}"
-        verdict = ""
-        if target is not None and a is not None and b is not None:
-            verdict = f"<= {target:<4} {'met' if a / b <= target else 'MISSED'}"
-            missed += a / b > target
+        both = a is not None and b is not None
+        ratio = f"{a / b:8.2f}" if both else f"{'-':>8}"
+        verdict = verdicts.at_most(label, a / b, target) if both else ""
         print(f"{label:34}{cell(paint):>16}{cell(qt):>16}{ratio}  {verdict}")
-    return 1 if missed or errors else 0
+    return 1 if errors else verdicts.exit_code()
 
 
 def animation(path):
@@ -121,16 +119,15 @@ def animation(path):
 
     print("\nhover tick (blend at opacity 45): median real time in ns")
     print(f"{'':24}{'GdiAlphaBlend':>16}{'QPainter':>16}{'ratio':>8}  target")
-    missed = 0
+    verdicts = Verdicts()
     for case in ("InPlace", "Stretched"):
         for size in ("97x25", "161x49"):
             a, b = stats.get(("HoverTick", case, size)), stats.get(("QtHoverTick", case, size))
             if a is None or b is None:
                 continue
-            verdict = "met" if a / b <= 0.7 else "MISSED"
-            missed += a / b > 0.7
-            print(f"{case + ' ' + size:24}{a:16.0f}{b:16.0f}{a / b:8.2f}  <= 0.7 {verdict}")
-    return 1 if missed else 0
+            verdict = verdicts.at_most(f"{case} {size}", a / b, 0.7)
+            print(f"{case + ' ' + size:24}{a:16.0f}{b:16.0f}{a / b:8.2f}  {verdict}")
+    return verdicts.exit_code()
 
 
 def widget(path, memory):
@@ -153,17 +150,13 @@ def widget(path, memory):
 
     print("\n1000 buttons of 97x25 in a grid: median in ms (Lustrel, QPushButton) and their ratio")
     print(f"{'':30}{'Lustrel':>10}{'Qt':>10}{'ratio':>8}  target")
-    missed = 0
+    verdicts = Verdicts()
     for name, label, target in (("FirstPaint", "construction to first paint", 1.2), ("TenRepaints", "ten repaints", 0.5),
                                 ("PaletteChange", "a palette change", None), ("FontChange", "a font change", None)):
         a, b = median(name, "Lustrel"), median(name, "Qt")
         if a is None or b is None:
             continue
-        verdict = ""
-        if target is not None:
-            verdict = f"<= {target:<4} {'met' if a / b <= target else 'MISSED'}"
-            missed += a / b > target
-        print(f"{label:30}{a:10.1f}{b:10.1f}{a / b:8.2f}  {verdict}")
+        print(f"{label:30}{a:10.1f}{b:10.1f}{a / b:8.2f}  {verdicts.at_most(label, a / b, target)}")
 
     print("\npaint events per button and change (fewest, most over the buttons)")
     for name in ("PaletteChange", "FontChange"):
@@ -173,8 +166,7 @@ def widget(path, memory):
                 continue
             verdict = ""
             if kind == "Lustrel":
-                verdict = f"target 1 {'met' if lo == 1 and hi == 1 else 'MISSED'}"
-                missed += not (lo == 1 and hi == 1)
+                verdict = f"target 1 {verdicts.judge(f'paint events on a {name}', lo == 1 and hi == 1)}"
             print(f"{name + ' ' + kind:30}{lo:6.2f}{hi:6.2f}  {verdict}")
 
     per_kind = {}
@@ -185,14 +177,13 @@ def widget(path, memory):
                 per_kind.setdefault(fields[0], []).append(float(fields[2]))
     if "lustrel" in per_kind and "qt" in per_kind:
         a, b = statistics.median(per_kind["lustrel"]), statistics.median(per_kind["qt"])
-        verdict = "met" if a / b <= 1.3 else "MISSED"
-        missed += a / b > 1.3
+        verdict = verdicts.at_most("resident memory per button", a / b, 1.3)
         print(f"\nresident memory per button, median of {len(per_kind['lustrel'])} processes each: "
-              f"Lustrel {a:.1f} KiB, QPushButton {b:.1f} KiB, ratio {a / b:.2f}  <= 1.3 {verdict}")
+              f"Lustrel {a:.1f} KiB, QPushButton {b:.1f} KiB, ratio {a / b:.2f}  {verdict}")
     elif os.path.exists(memory):
         print("widget_memory gave no figures")
-        missed += 1
-    return 1 if missed or errors else 0
+        verdicts.judge("resident memory per button", False)
+    return 1 if errors else verdicts.exit_code()
 
 
 def quick(path):
@@ -208,17 +199,13 @@ def quick(path):
             ("hover frame 97x25, texture node / painted item", "HoverFrame_Lustrel", "HoverFrame_Painted", None),
             ("first frame, 200 buttons, item / Controls", "FirstFrame200_Lustrel", "FirstFrame200_Controls", 1.2)]
     print("\nQt Quick, software renderer: median processor time per iteration")
-    missed = 0
+    verdicts = Verdicts()
     for label, a, b, target in rows:
         if a not in stats or b not in stats:
             continue
         ratio = stats[a] / stats[b]
-        verdict = ""
-        if target is not None:
-            verdict = f"<= {target:<4} {'met' if ratio <= target else 'MISSED'}"
-            missed += ratio > target
-        print(f"{label:48}{ratio:8.2f}  {verdict}")
-    return 1 if missed else 0
+        print(f"{label:48}{ratio:8.2f}  {verdicts.at_most(label, ratio, target)}")
+    return verdicts.exit_code()
 
 
 def studio(path):

@@ -2,6 +2,7 @@
 // offscreen platform: from the first constructor to the end of the window's first paint, ten paints of the whole
 // window, and a palette and a font change with the paint events each button took for it.
 
+#include "BenchMain.h"
 #include "WidgetGrid.h"
 
 #include <lustrel/Button.h>
@@ -130,22 +131,17 @@ BENCHMARK_TEMPLATE(BM_Change, QPushButton, true)->Name("BM_FontChange/Qt")->Appl
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    // The pointer stays off the grid: a hovered button would fade through the figures.
-    QCursor::setPos(-50, -50);
     // The first window of a process loads fonts and the style for everyone after it: not part of any figure.
-    {
-        std::unique_ptr<QWidget> window(MakeWindow());
-        AddButtons<lustrel::Button>(window.get(), kColumns);
-        AddButtons<QPushButton>(window.get(), kColumns);
-        window->show();
+    return RunBenchmarks(argc, argv, [] {
+        // The pointer stays off the grid: a hovered button would fade through the figures.
+        QCursor::setPos(-50, -50);
+        {
+            std::unique_ptr<QWidget> window(MakeWindow());
+            AddButtons<lustrel::Button>(window.get(), kColumns);
+            AddButtons<QPushButton>(window.get(), kColumns);
+            window->show();
+            Settle();
+        }
         Settle();
-    }
-    Settle();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -137,7 +137,7 @@ void Stage::Reach(Look look)
     case Look::Normal: break;
     case Look::Hover:
         FButton->Perform(CM_MOUSEENTER, 0, 0);
-        for (int tick = 0; tick <= kTicks && FButton->HoverTimer()->Enabled(); ++tick) FClock.Advance(kTickMs);
+        for (int tick = 0; tick <= kTicks && FButton->Core().Fading(); ++tick) FClock.Advance(kTickMs);
         break;
     case Look::Down: Press(); break;
     case Look::Disabled: FButton->SetEnabled(false); break;

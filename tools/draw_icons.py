@@ -47,10 +47,6 @@ def union(*shapes):
     return lambda x, y: any(s(x, y) for s in shapes)
 
 
-def minus(shape, hole):
-    return lambda x, y: shape(x, y) and not hole(x, y)
-
-
 def coverage(shape, px, py):
     hits = 0
     for sy in range(SAMPLES):

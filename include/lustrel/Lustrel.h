@@ -88,7 +88,6 @@ public:
 
     // Draws the look of the current state on any canvas at any size; the caller sets the canvas font.
     void PaintCanvas(TCanvas* Canvas, int Width, int Height) const { FCore.PaintCanvas(Canvas, Width, Height); }
-    const TButtonCore& Core() const { return FCore; }
 
     // A button named by its caption as read aloud, without the mnemonic markers.
     TAccessibleRole AccessibleRole() const override { return arButton; }
@@ -97,14 +96,9 @@ public:
     // Focuses the button, then clicks it as Space does: the same states, events and shadow.
     bool AccessiblePress() override;
 
-    // For tests and tools.
-    EButtonState State() const { return FCore.State(); }
-    int32_t HoverStep() const { return FCore.HoverStep(); }
-    int32_t ShadowStep() const { return FCore.ShadowStep(); }
-    const TTimer* HoverTimer() const { return FCore.HoverTimer(); }
-    const TTimer* ShadowTimer() const { return FCore.ShadowTimer(); }
-    const TBitmap* HoverBitmap() const { return FCore.HoverBitmap(); }
-    const TBitmap* ShadowBitmap() const { return FCore.ShadowBitmap(); }
+    // The looks, state and animations behind the button, and the click shadow's window while one shows: for
+    // tests and tools.
+    const TButtonCore& Core() const { return FCore; }
     HWND ShadowWnd() const { return FShadow.Handle(); }
 
 protected:

@@ -26,21 +26,6 @@ const TPropInfo* TClassInfo::FindProperty(std::string_view name) const
     return nullptr;
 }
 
-const TFieldInfo* TClassInfo::FindField(std::string_view name) const
-{
-    for (const TClassInfo* c = this; c; c = c->Parent)
-        for (const TFieldInfo& f : c->Fields)
-            if (SameText(f.Name, name)) return &f;
-    return nullptr;
-}
-
-bool TClassInfo::InheritsFrom(std::string_view className) const
-{
-    for (const TClassInfo* c = this; c; c = c->Parent)
-        if (SameText(c->Name, className)) return true;
-    return false;
-}
-
 const std::vector<TIdent>& ColorIdents()
 {
     static const std::vector<TIdent> idents{

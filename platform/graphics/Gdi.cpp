@@ -194,10 +194,6 @@ void GdiSetPixel(HDC dc, int x, int y, TColor color)
     NotifyChanged(dc, FillDevice(dc, block, PixelFromRGB(ColorToRGB(color))));
 }
 
-namespace {
-
-} // namespace
-
 void GdiFrameRect(HDC dc, const TRect& rect)
 {
     if (!dc || !dc->Surface || rect.IsEmpty()) return;

@@ -1,3 +1,4 @@
+#include "Controls_p.h"
 #include "Window_p.h"
 
 #include <QAccessible>
@@ -16,7 +17,6 @@ namespace lustrel {
 
 struct TWinControl::THost {
     QPointer<QWidget> Widget;
-    QPointer<QWidget> AccessibleProxy;
 };
 
 TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner), FHost(std::make_unique<THost>()) {}
@@ -258,16 +258,6 @@ void SetAccessibilityListener(TAccessibilityListener listener)
     AccessibilityListener() = std::move(listener);
 }
 
-void TWinControl::SetAccessibleProxy(QWidget* proxy)
-{
-    FHost->AccessibleProxy = proxy;
-}
-
-QWidget* TWinControl::AccessibleProxy() const
-{
-    return FHost->AccessibleProxy;
-}
-
 void TWinControl::AccessibleChanged(TAccessibleChange change)
 {
     if (!FWindow) return;
@@ -281,15 +271,12 @@ void TWinControl::AccessibleChanged(TAccessibleChange change)
     flags.disabled = (changed & asUnavailable) != 0;
     flags.pressed = (changed & asPressed) != 0;
     flags.hotTracked = (changed & asHotTracked) != 0;
-    for (QWidget* widget : {static_cast<QWidget*>(FWindow.get()), FHost->AccessibleProxy.data()}) {
-        if (!widget) continue;
-        if (change == acState) {
-            QAccessibleStateChangeEvent event(widget, flags);
-            Announce(event);
-        } else {
-            QAccessibleEvent event(widget, QAccessible::NameChanged);
-            Announce(event);
-        }
+    if (change == acState) {
+        QAccessibleStateChangeEvent event(FWindow.get(), flags);
+        Announce(event);
+    } else {
+        QAccessibleEvent event(FWindow.get(), QAccessible::NameChanged);
+        Announce(event);
     }
 }
 

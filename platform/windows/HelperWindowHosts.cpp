@@ -178,10 +178,9 @@ private:
     QPointer<TOverlayWidget> FOverlay; // the top-level window may go first and take it along
 };
 
-// Detection -----------------------------------------------------------------------------------------------------
-
-
 } // namespace
+
+// Detection -----------------------------------------------------------------------------------------------------
 
 THelperWindowHost DetectHelperWindowHost()
 {

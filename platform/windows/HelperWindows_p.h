@@ -48,6 +48,11 @@ public:
     std::unique_ptr<THelperView> View;
 };
 
+// For tests: forces a host for windows created from now on; null restores detection.
+void SetHelperWindowHostOverride(const THelperWindowHost* host);
+// The number of live helper windows (tests check that none is left behind).
+int HelperWindowCount();
+
 // The two ways to the screen (see THelperWindowHost).
 std::unique_ptr<THelperView> MakeTopLevelView();
 std::unique_ptr<THelperView> MakeOverlayView();

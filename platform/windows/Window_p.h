@@ -29,7 +29,6 @@ public:
 
     const TRegion* Region() const { return FRegion.get(); }
     void TrackLeave() { FTrackingLeave = true; }
-    bool TrackingLeave() const { return FTrackingLeave; }
     void SetRegion(HRGN region);
     // The control's default action, run as an input event: exceptions go to the application, and the control
     // may free the window meanwhile.

@@ -201,6 +201,17 @@ TEST(CoolGradientText, StoredTextWritesTheDemoTextAndTheLetterOfEachOrientation)
     EXPECT_EQ(TCoolGradient::StoredText(false, {}), G("V*0*"));
 }
 
+bool SetterAccepts(const std::string& text)
+{
+    TCoolGradient gradient;
+    try {
+        gradient.SetStoredString(text);
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
 TEST(CoolGradientText, CheckNamesTheFieldWhereTheParseStopsAndWhatItExpected)
 {
     const struct {
@@ -230,14 +241,7 @@ TEST(CoolGradientText, CheckNamesTheFieldWhereTheParseStopsAndWhatItExpected)
     for (const auto& c : cases) {
         const std::string text = G(c.text);
         EXPECT_EQ(TCoolGradient::Check(text), c.message) << c.text;
-        TCoolGradient gradient;
-        bool accepted = true;
-        try {
-            gradient.SetStoredString(text);
-        } catch (const Exception&) {
-            accepted = false;
-        }
-        EXPECT_EQ(accepted, c.message.empty()) << c.text;
+        EXPECT_EQ(SetterAccepts(text), c.message.empty()) << c.text;
     }
 }
 
@@ -249,13 +253,7 @@ TEST(CoolGradientText, CheckAgreesWithTheSetterOnTheFuzzCorpus)
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        TCoolGradient gradient;
-        bool accepted = true;
-        try {
-            gradient.SetStoredString(text);
-        } catch (const Exception&) {
-            accepted = false;
-        }
+        const bool accepted = SetterAccepts(text);
         const std::string message = TCoolGradient::Check(text);
         EXPECT_EQ(message.empty(), accepted) << entry.path() << ": " << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << entry.path();

@@ -1,4 +1,5 @@
 #include <lustrel/Lustrel.h>
+#include "Controls_p.h"
 #include "support/TestButton.h"
 #include "support/TwoButtons.h"
 
@@ -118,7 +119,7 @@ TEST_F(LustrelAccessible, ReportsEachButtonState)
         case Act::Focus: fresh.button->SetFocus(); break;
         case Act::Disable: fresh.button->SetEnabled(false); break;
         }
-        ASSERT_EQ(fresh.button->State(), c.state);
+        ASSERT_EQ(fresh.button->Core().State(), c.state);
         const QAccessible::State state = fresh.Accessible()->state();
         EXPECT_EQ(bool(state.focused), c.focused);
         EXPECT_EQ(bool(state.disabled), c.disabled);
@@ -134,7 +135,7 @@ TEST_F(LustrelAccessible, PressActionClicksAsSpaceDoes)
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(log, (std::vector<std::string>{"keydown", "click", "keyup"}));
-    EXPECT_EQ(button->State(), TLustrel::bsFocused);
+    EXPECT_EQ(button->Core().State(), TLustrel::bsFocused);
     EXPECT_TRUE(button->Focused());
     EXPECT_NE(button->ShadowWnd(), nullptr);
 

@@ -3,6 +3,7 @@
 
 #include <lustrel/components/Forms.h>
 #include <lustrel/Lustrel.h>
+#include "HelperWindows_p.h"
 #include "support/Gradients.h"
 #include "support/MessageRecorder.h"
 
@@ -111,12 +112,12 @@ struct FaultFixture {
 void ExpectConsistent(const TLustrel* button, const TManualClock& clock)
 {
     SCOPED_TRACE(button->Name());
-    const bool shadowing = button->ShadowTimer()->Enabled();
+    const bool shadowing = button->Core().ShadowTimer()->Enabled();
     EXPECT_EQ(shadowing, button->ShadowWnd() != nullptr);
-    EXPECT_EQ(shadowing, button->ShadowBitmap() != nullptr);
-    EXPECT_EQ(shadowing, clock.Scheduled(button->ShadowTimer()));
-    EXPECT_EQ(button->HoverTimer()->Enabled(), button->HoverBitmap() != nullptr);
-    EXPECT_EQ(button->HoverTimer()->Enabled(), clock.Scheduled(button->HoverTimer()));
+    EXPECT_EQ(shadowing, button->Core().ShadowBitmap() != nullptr);
+    EXPECT_EQ(shadowing, clock.Scheduled(button->Core().ShadowTimer()));
+    EXPECT_EQ(button->Core().HoverTimer()->Enabled(), button->Core().HoverBitmap() != nullptr);
+    EXPECT_EQ(button->Core().HoverTimer()->Enabled(), clock.Scheduled(button->Core().HoverTimer()));
 }
 
 // Owners destroyed while animations run -------------------------------------------------------------------
@@ -140,8 +141,8 @@ TEST(LustrelFaults, DestroyedMidAnimationStopsEveryTickSilently)
         FaultFixture f;
         row.start(f);
         f.Tick(3);
-        ASSERT_TRUE(f.a->HoverTimer()->Enabled() || f.a->ShadowTimer()->Enabled());
-        const TTimer* timers[] = {f.a->HoverTimer(), f.a->ShadowTimer()};
+        ASSERT_TRUE(f.a->Core().HoverTimer()->Enabled() || f.a->Core().ShadowTimer()->Enabled());
+        const TTimer* timers[] = {f.a->Core().HoverTimer(), f.a->Core().ShadowTimer()};
         f.log.clear();
         if (row.wholeForm) {
             delete f.form;
@@ -273,12 +274,12 @@ TEST(LustrelFaults, AThrowingHandlerIsShownAndTheButtonGoesOn)
         f.a->SetOnClick([&](TObject*) { f.log.push_back("A click"); });
         f.a->SetOnStopShadow([&](TObject*) { f.log.push_back("A stop"); });
         f.Click(f.a);
-        EXPECT_EQ(f.a->State(), TLustrel::bsHover);
+        EXPECT_EQ(f.a->Core().State(), TLustrel::bsHover);
         EXPECT_EQ(HelperWindowCount(), 1);
         f.Tick(30);
         f.Leave(f.a);
         EXPECT_EQ(f.log, (std::vector<std::string>{"A click", "A stop"}));
-        EXPECT_EQ(f.a->State(), TLustrel::bsFocused);
+        EXPECT_EQ(f.a->Core().State(), TLustrel::bsFocused);
         ExpectConsistent(f.a, f.clock);
         EXPECT_EQ(f.messages.shown.size(), 1u);
     }
@@ -363,8 +364,8 @@ TEST(LustrelFaults, AClickHandlerThatClicksAnotherButtonRunsBothShadows)
     f.Click(f.a);
     EXPECT_EQ(f.log, (std::vector<std::string>{"A click", "B click"}));
     EXPECT_TRUE(f.b->Focused());
-    EXPECT_EQ(f.b->State(), TLustrel::bsHover);
-    EXPECT_EQ(f.a->State(), TLustrel::bsNormal);
+    EXPECT_EQ(f.b->Core().State(), TLustrel::bsHover);
+    EXPECT_EQ(f.a->Core().State(), TLustrel::bsNormal);
     EXPECT_EQ(HelperWindowCount(), 2);
     f.Tick(30);
     EXPECT_EQ(f.log, (std::vector<std::string>{"A click", "B click", "B stop", "A stop"})); // B's began first
@@ -383,7 +384,7 @@ TEST(LustrelFaults, AClickHandlerThatClicksItsOwnButtonEndsTheInnerShadow)
     f.Click(f.a);
     EXPECT_EQ(f.log, (std::vector<std::string>{"A click 1", "A click 2", "A stop"}));
     EXPECT_EQ(HelperWindowCount(), 1);
-    EXPECT_EQ(f.a->ShadowStep(), 100);
+    EXPECT_EQ(f.a->Core().ShadowStep(), 100);
     f.Tick(30);
     EXPECT_EQ(f.log.back(), "A stop");
     EXPECT_EQ(f.log.size(), 4u);

@@ -1,6 +1,5 @@
 #include <lustrel/Lustrel.h>
-#include "support/TestButton.h"
-#include "support/Gradients.h"
+#include "support/ButtonOnForm.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +12,17 @@ namespace {
 
 constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120), kDown = RGB(0, 60, 0);
 
-using Button = TestButton;
-
-// A frameless button of flat faces under a window, on a clock the test moves.
-struct HoverTest : ::testing::Test {
-    TManualClock clock;
-    TWinControl form{nullptr};
-    Button* button = new Button(&form);
-
-    HoverTest()
+// A frameless button of flat faces.
+struct HoverTest : ::testing::Test, ButtonOnForm {
+    HoverTest() : ButtonOnForm({0, 0, 300, 100}, {10, 10, 97, 25})
     {
-        form.SetBounds(0, 0, 300, 100);
-        button->SetParent(&form);
-        button->SetBounds(10, 10, 97, 25);
         button->SetShowRect(false);
-        button->NormalGradient()->SetStoredString(FlatGradient(kNormal));
-        button->HoverGradient()->SetStoredString(FlatGradient(kHover));
-        button->DownGradient()->SetStoredString(FlatGradient(kDown));
-        form.CreateHandleTree();
+        Flat({button->NormalGradient()}, kNormal);
+        Flat({button->HoverGradient()}, kHover);
+        Flat({button->DownGradient()}, kDown);
+        CreateWindows();
     }
     void Show() { button->SetNormalRect(0); } // paints the current look
-    void Tick() { clock.Advance(10); }
-    TColor At(int x, int y) const { return RGBFromPixel(button->Surface().Pixel(x, y)); }
     int Changed(uint32_t before) const
     {
         int n = 0;
@@ -43,7 +31,7 @@ struct HoverTest : ::testing::Test {
             for (int x = 0; x < s.Width(); ++x) n += s.Pixel(x, y) != before;
         return n;
     }
-    bool Fading() const { return button->HoverTimer()->Enabled() && button->HoverBitmap(); }
+    bool Fading() const { return button->Core().HoverTimer()->Enabled() && button->Core().HoverBitmap(); }
 };
 
 // Each channel: source x a / 255 + destination x (255 - a) / 255, within one level.
@@ -65,17 +53,17 @@ TEST_F(HoverTest, BlendFadesInOverEighteenTicksAndPaintsOnTheNineteenth)
     for (int tick = 1; tick <= 18; ++tick) {
         const TColor before = At(0, 0);
         Tick();
-        EXPECT_EQ(button->HoverStep(), 5 * tick);
+        EXPECT_EQ(button->Core().HoverStep(), 5 * tick);
         ExpectBlended(At(0, 0), before, kHover, 5 * tick, tick);
         EXPECT_EQ(At(96, 24), At(0, 0)) << tick; // the whole control, evenly
     }
     EXPECT_NE(At(0, 0), kHover); // 18 partial blends do not reach the hover look
     Tick();
-    EXPECT_FALSE(button->HoverTimer()->Enabled());
-    EXPECT_EQ(button->HoverBitmap(), nullptr);
+    EXPECT_FALSE(button->Core().HoverTimer()->Enabled());
+    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
     EXPECT_EQ(At(0, 0), kHover);
     EXPECT_EQ(At(96, 24), kHover);
-    EXPECT_EQ(button->HoverStep(), 90);
+    EXPECT_EQ(button->Core().HoverStep(), 90);
 }
 
 TEST_F(HoverTest, StretchGrowsFromTheCentre)
@@ -110,7 +98,7 @@ TEST_F(HoverTest, EvenWidthFirstTickDrawsNothing)
     button->Perform(CM_MOUSEENTER, 0, 0);
     Tick();
     EXPECT_EQ(Changed(PixelFromRGB(kNormal)), 0);
-    EXPECT_EQ(button->HoverStep(), 5);
+    EXPECT_EQ(button->Core().HoverStep(), 5);
     Tick();
     EXPECT_EQ(Changed(PixelFromRGB(kNormal)), 8 * 3);
 }
@@ -122,11 +110,11 @@ TEST_F(HoverTest, LeavingStopsTheFadeAndShowsTheNewLookAtOnce)
     for (int i = 0; i < 5; ++i) Tick();
     button->Perform(CM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(Fading());
-    EXPECT_EQ(button->HoverBitmap(), nullptr);
+    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
     EXPECT_EQ(At(0, 0), kNormal);
     clock.Advance(500);
     EXPECT_EQ(At(0, 0), kNormal);
-    EXPECT_EQ(button->HoverStep(), 25);
+    EXPECT_EQ(button->Core().HoverStep(), 25);
 }
 
 TEST_F(HoverTest, AClickRestartsTheFadeOverThePressedLook)
@@ -139,7 +127,7 @@ TEST_F(HoverTest, AClickRestartsTheFadeOverThePressedLook)
     EXPECT_EQ(At(0, 0), kDown);
     button->MouseUp(mbLeft, 0, 5, 5);
     EXPECT_TRUE(Fading());
-    EXPECT_EQ(button->HoverStep(), 0);
+    EXPECT_EQ(button->Core().HoverStep(), 0);
     EXPECT_EQ(At(0, 0), kDown);
     Tick();
     ExpectBlended(At(0, 0), kDown, kHover, 5, 1);
@@ -163,7 +151,7 @@ TEST_F(HoverTest, StyleChangesAndRepaintingWritersTakeEffectAtTheNextTick)
     button->SetHoverStyle(hsBlend);
     Tick();
     ExpectBlended(At(0, 0), kDown, kHover, 15, 3);
-    while (button->HoverTimer()->Enabled()) Tick();
+    while (button->Core().HoverTimer()->Enabled()) Tick();
     EXPECT_EQ(At(0, 0), kDown); // the closing paint shows the current look
 }
 
@@ -174,7 +162,7 @@ TEST_F(HoverTest, AResizeScalesTheCapturedLookAndNeverReadsPastIt)
     Tick();
     button->SetBounds(10, 10, 160, 40);
     Tick();
-    EXPECT_EQ(button->HoverBitmap()->Width(), 97);
+    EXPECT_EQ(button->Core().HoverBitmap()->Width(), 97);
     EXPECT_NE(At(150, 35), clWhite); // the captured look reaches the new corner, where the surface grew white
     button->SetBounds(10, 10, 30, 8);
     for (int i = 0; i < 17; ++i) Tick();
@@ -191,8 +179,8 @@ TEST_F(HoverTest, ANewWindowEndsTheFadeWithTheFullLook)
     button->SetParent(&form);   // and is made again
     ASSERT_TRUE(button->HandleAllocated());
     EXPECT_FALSE(Fading());
-    EXPECT_EQ(button->HoverBitmap(), nullptr);
-    EXPECT_EQ(button->State(), TLustrel::bsHover);
+    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
+    EXPECT_EQ(button->Core().State(), TLustrel::bsHover);
     EXPECT_EQ(At(0, 0), kHover);
 }
 
@@ -201,7 +189,7 @@ TEST_F(HoverTest, DestroyingTheButtonMidFadeStopsItsTicks)
     Show();
     button->Perform(CM_MOUSEENTER, 0, 0);
     Tick();
-    const TTimer* timer = button->HoverTimer();
+    const TTimer* timer = button->Core().HoverTimer();
     EXPECT_TRUE(clock.Scheduled(timer));
     delete button;
     EXPECT_FALSE(clock.Scheduled(timer));

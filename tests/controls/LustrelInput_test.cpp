@@ -102,7 +102,7 @@ TEST_P(InputSequence, GivesStatesAndEventsInOrder)
     for (const Step& step : GetParam().steps) {
         f.log.clear();
         f.Do(step);
-        EXPECT_EQ(f.button->State(), step.state) << "step " << index;
+        EXPECT_EQ(f.button->Core().State(), step.state) << "step " << index;
         EXPECT_EQ(f.log, step.events) << "step " << index;
         ++index;
     }
@@ -204,8 +204,8 @@ TEST(LustrelInput, ClickStartsTheShadowAndPressTakesTheFocus)
     InputFixture f;
     for (const Step& step : kClickFromOutside) f.Do(step);
     EXPECT_TRUE(f.button->Focused());
-    EXPECT_TRUE(f.button->ShadowTimer()->Enabled());
-    EXPECT_EQ(f.button->ShadowStep(), 100);
+    EXPECT_TRUE(f.button->Core().ShadowTimer()->Enabled());
+    EXPECT_EQ(f.button->Core().ShadowStep(), 100);
 }
 
 TEST(LustrelInput, MessageMapKeepsItsMessagesFromTheBase)
@@ -239,7 +239,7 @@ TEST(LustrelInput, HandlersMayDisableOrDestroyTheButton)
         f.Do({Act::Press, X, {}});
         f.log.clear();
         f.Do({Act::Release, X, {}});
-        EXPECT_EQ(f.button->State(), X);
+        EXPECT_EQ(f.button->Core().State(), X);
         EXPECT_EQ(f.log, std::vector<std::string>{"up"});
     }
     for (auto destroyIn : {&TLustrel::SetOnClick, &TLustrel::SetOnMouseDown, &TLustrel::SetOnStopShadow,

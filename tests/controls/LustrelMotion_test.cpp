@@ -1,7 +1,7 @@
 #include <lustrel/Lustrel.h>
-#include "support/TestButton.h"
 #include <lustrel/windows/Motion.h>
-#include "support/Gradients.h"
+#include "HelperWindows_p.h"
+#include "support/ButtonOnForm.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,17 @@ constexpr TColor kNormal = RGB(10, 100, 200), kHover = RGB(250, 30, 120);
 
 using Button = TestButton;
 
-// A button of flat faces with reduced motion switched on, on a clock the test moves.
-struct MotionButtonTest : ::testing::Test {
-    TManualClock clock;
-    TWinControl form{nullptr};
-    Button* button = new Button(&form);
+// A frameless button of flat faces with reduced motion switched on.
+struct MotionButtonTest : ::testing::Test, ButtonOnForm {
     std::vector<std::string> log;
 
-    MotionButtonTest()
+    MotionButtonTest() : ButtonOnForm({100, 80, 300, 120}, {20, 30, 97, 25})
     {
         SetReducedMotion(true);
-        form.SetBounds(100, 80, 300, 120);
-        button->SetParent(&form);
-        button->SetBounds(20, 30, 97, 25);
         button->SetShowRect(false);
-        button->NormalGradient()->SetStoredString(FlatGradient(kNormal));
-        button->HoverGradient()->SetStoredString(FlatGradient(kHover));
-        form.CreateHandleTree();
+        Flat({button->NormalGradient()}, kNormal);
+        Flat({button->HoverGradient()}, kHover);
+        CreateWindows();
         button->SetOnClick([this](TObject*) { log.push_back("click"); });
         button->SetOnMouseUp([this](TObject*) { log.push_back("mouse up"); });
         button->SetOnKeyUp([this](TObject*) { log.push_back("key up"); });
@@ -47,12 +41,11 @@ struct MotionButtonTest : ::testing::Test {
         SetReducedMotion(false);
     }
 
-    TColor At(int x, int y) const { return RGBFromPixel(button->Surface().Pixel(x, y)); }
     void ExpectNoShadow() const
     {
         EXPECT_EQ(button->ShadowWnd(), nullptr);
-        EXPECT_EQ(button->ShadowBitmap(), nullptr);
-        EXPECT_FALSE(clock.Scheduled(button->ShadowTimer()));
+        EXPECT_EQ(button->Core().ShadowBitmap(), nullptr);
+        EXPECT_FALSE(clock.Scheduled(button->Core().ShadowTimer()));
         EXPECT_EQ(HelperWindowCount(), 0);
     }
 };
@@ -62,11 +55,11 @@ TEST_F(MotionButtonTest, EnteringShowsTheHoverLookAtOnce)
     button->SetNormalRect(0); // paints the normal look
     ASSERT_EQ(At(48, 12), kNormal);
     button->Perform(CM_MOUSEENTER, 0, 0);
-    EXPECT_EQ(button->State(), TLustrel::bsHover);
+    EXPECT_EQ(button->Core().State(), TLustrel::bsHover);
     EXPECT_EQ(At(0, 0), kHover);
     EXPECT_EQ(At(96, 24), kHover);
-    EXPECT_EQ(button->HoverBitmap(), nullptr);
-    EXPECT_FALSE(clock.Scheduled(button->HoverTimer()));
+    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
+    EXPECT_FALSE(clock.Scheduled(button->Core().HoverTimer()));
     button->Perform(CM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(At(48, 12), kNormal);
 }

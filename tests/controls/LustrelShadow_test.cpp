@@ -1,6 +1,6 @@
 #include <lustrel/Lustrel.h>
-#include "support/TestButton.h"
-#include "support/Gradients.h"
+#include "HelperWindows_p.h"
+#include "support/ButtonOnForm.h"
 
 #include <gtest/gtest.h>
 
@@ -13,32 +13,23 @@ namespace {
 
 constexpr TColor kFace = RGB(40, 160, 90), kFrame = RGB(200, 10, 10);
 
-using Button = TestButton;
-
 // What the shadow window shows, read back through the window layer.
 struct Shown {
     TRect rect;
     int alpha;
 };
 
-struct ShadowTest : ::testing::Test {
-    TManualClock clock;
-    TWinControl form{nullptr};
-    Button* button = new Button(&form);
+struct ShadowTest : ::testing::Test, ButtonOnForm {
     std::vector<std::string> log;
 
-    ShadowTest()
+    ShadowTest() : ButtonOnForm({100, 80, 300, 120}, {20, 30, 97, 25})
     {
-        form.SetBounds(100, 80, 300, 120);
-        button->SetParent(&form);
-        button->SetBounds(20, 30, 97, 25);
-        for (TCoolGradient* g : {button->HoverGradient(), button->FocusedGradient(), button->NormalGradient()})
-            g->SetStoredString(FlatGradient(kFace));
+        Flat({button->HoverGradient(), button->FocusedGradient(), button->NormalGradient()}, kFace);
         button->SetHoverRect(kFrame);
         button->SetFocusedRect(kFrame);
-        form.CreateHandleTree();
+        CreateWindows();
         button->SetOnClick([this](TObject*) {
-            const bool started = button->ShadowWnd() && button->ShadowStep() == 100;
+            const bool started = button->ShadowWnd() && button->Core().ShadowStep() == 100;
             log.push_back(started ? "click after a new shadow" : "click");
         });
         button->SetOnStopShadow([this](TObject* sender) {
@@ -49,7 +40,6 @@ struct ShadowTest : ::testing::Test {
     }
     ~ShadowTest() override { EXPECT_EQ(HelperWindowCount(), 0); }
 
-    void Tick() { clock.Advance(10); }
     TPoint Origin() const { return button->ClientToScreen(Point(0, 0)); }
     Shown Read() const
     {
@@ -99,12 +89,12 @@ TEST_F(ShadowTest, WindowShowsTheEnlargedLookAndGoesOnTheTwentiethTick)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(GetWindowTextA(window), "Shadow");
-    EXPECT_EQ(button->ShadowStep(), 100);
+    EXPECT_EQ(button->Core().ShadowStep(), 100);
     log.clear();
 
     for (int tick = 1; tick <= 19; ++tick) {
         Tick();
-        EXPECT_EQ(button->ShadowStep(), 100 - 5 * tick);
+        EXPECT_EQ(button->Core().ShadowStep(), 100 - 5 * tick);
     }
     // a = 5: a 97 + 92 by 25 + 22 copy of the hover look, its frame at the enlarged edges.
     TBitmap content;
@@ -118,8 +108,8 @@ TEST_F(ShadowTest, WindowShowsTheEnlargedLookAndGoesOnTheTwentiethTick)
 
     Tick();
     EXPECT_EQ(button->ShadowWnd(), nullptr);
-    EXPECT_EQ(button->ShadowBitmap(), nullptr);
-    EXPECT_FALSE(button->ShadowTimer()->Enabled());
+    EXPECT_EQ(button->Core().ShadowBitmap(), nullptr);
+    EXPECT_FALSE(button->Core().ShadowTimer()->Enabled());
     EXPECT_EQ(log, (std::vector<std::string>{"stop, windows 0"}));
     clock.Advance(200);
     EXPECT_EQ(log.size(), 1u);
@@ -132,7 +122,7 @@ TEST_F(ShadowTest, ASecondClickEndsTheFirstShadowBeforeTheNextBegins)
     log.clear();
     button->Click();
     EXPECT_EQ(log, (std::vector<std::string>{"click", "stop, windows 0"}));
-    EXPECT_EQ(button->ShadowStep(), 100);
+    EXPECT_EQ(button->Core().ShadowStep(), 100);
     EXPECT_EQ(HelperWindowCount(), 1);
     clock.Advance(200);
     EXPECT_EQ(log.size(), 3u);

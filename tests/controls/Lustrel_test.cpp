@@ -150,7 +150,7 @@ TEST_F(PaintTest, EachStateUsesItsFrameAndGradient)
     };
     for (const Step& step : steps) {
         step.act();
-        ASSERT_EQ(button.State(), step.state) << step.name;
+        ASSERT_EQ(button.Core().State(), step.state) << step.name;
         Paint(97, 25);
         EXPECT_EQ(At(10, 0), RGB(0, 10 * (step.state + 1), 0)) << step.name;
         EXPECT_EQ(At(10, 12), faces[step.state]) << step.name;
@@ -345,7 +345,7 @@ TEST_F(PropertyTest, Defaults)
     EXPECT_EQ(button.HoverStyle(), hsBlend);
     EXPECT_EQ(button.EffectStyle(), esPerspective);
     EXPECT_EQ(button.Caption(), "");
-    EXPECT_EQ(button.State(), TLustrel::bsNormal);
+    EXPECT_EQ(button.Core().State(), TLustrel::bsNormal);
     for (TColor c : {button.NormalRect(), button.HoverRect(), button.DownRect(), button.DisabledRect(),
                      button.FocusedRect()})
         EXPECT_EQ(c, 0);
@@ -355,13 +355,13 @@ TEST_F(PropertyTest, Defaults)
         EXPECT_EQ(g->Count(), 2);
     }
     EXPECT_EQ(button.Icon()->Graphic(), nullptr);
-    EXPECT_EQ(button.HoverStep(), 0);
-    EXPECT_EQ(button.ShadowStep(), 0);
+    EXPECT_EQ(button.Core().HoverStep(), 0);
+    EXPECT_EQ(button.Core().ShadowStep(), 0);
     EXPECT_FALSE(button.TabStop()); // construction leaves it to the window's creation
     EXPECT_FALSE(button.HandleAllocated());
     EXPECT_EQ(button.ComponentCount(), 2); // the two timers
-    EXPECT_FALSE(button.HoverTimer()->Enabled());
-    EXPECT_FALSE(button.ShadowTimer()->Enabled());
+    EXPECT_FALSE(button.Core().HoverTimer()->Enabled());
+    EXPECT_FALSE(button.Core().ShadowTimer()->Enabled());
 }
 
 TEST_F(PropertyTest, InnerIncrementIsClamped)
@@ -417,7 +417,7 @@ TEST_F(PropertyTest, WritersStoreWhileReading)
     button.SetComponentState(csReading, false);
     EXPECT_EQ(button.Caption(), "Zoom");
     EXPECT_EQ(button.InnerIncrement(), 0);
-    EXPECT_EQ(button.State(), TLustrel::bsDisabled);
+    EXPECT_EQ(button.Core().State(), TLustrel::bsDisabled);
     EXPECT_FALSE(button.TabStop());
 }
 
@@ -462,17 +462,17 @@ TEST(LustrelWindow, CreationConfiguresTabStopAndTimers)
     enabled.SetTabStop(false);
     enabled.Handle();
     EXPECT_TRUE(enabled.TabStop());
-    EXPECT_EQ(enabled.HoverTimer()->Interval(), 10u);
-    EXPECT_EQ(enabled.ShadowTimer()->Interval(), 10u);
-    EXPECT_FALSE(enabled.HoverTimer()->Enabled());
-    EXPECT_FALSE(enabled.ShadowTimer()->Enabled());
+    EXPECT_EQ(enabled.Core().HoverTimer()->Interval(), 10u);
+    EXPECT_EQ(enabled.Core().ShadowTimer()->Interval(), 10u);
+    EXPECT_FALSE(enabled.Core().HoverTimer()->Enabled());
+    EXPECT_FALSE(enabled.Core().ShadowTimer()->Enabled());
 
     Button disabled;
     disabled.SetEnabled(false);
     disabled.SetTabStop(true);
     disabled.Handle();
     EXPECT_FALSE(disabled.TabStop());
-    EXPECT_EQ(disabled.State(), TLustrel::bsDisabled);
+    EXPECT_EQ(disabled.Core().State(), TLustrel::bsDisabled);
     EXPECT_TRUE(disabled.Widget()->isEnabled()); // the window itself stays enabled
 }
 

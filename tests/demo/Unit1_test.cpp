@@ -123,7 +123,7 @@ TEST_F(Unit1Test, SevenButtonsWithTheirStoredProperties)
         EXPECT_EQ(b->EffectStyle(), e.effect);
         EXPECT_EQ(b->HoverStyle(), hsBlend);
         EXPECT_EQ(b->Enabled(), e.enabled);
-        EXPECT_EQ(b->State(), e.enabled ? TLustrel::bsNormal : TLustrel::bsDisabled);
+        EXPECT_EQ(b->Core().State(), e.enabled ? TLustrel::bsNormal : TLustrel::bsDisabled);
         EXPECT_EQ(b->TabOrder(), e.tabOrder);
         EXPECT_EQ(b->TabStop(), e.tabStop);
         EXPECT_EQ(b->InnerIncrement(), e.innerIncrement);

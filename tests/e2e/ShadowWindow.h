@@ -5,7 +5,7 @@
 
 #include <lustrel/graphics/Gdi.h>
 #include <lustrel/graphics/Surface.h>
-#include <lustrel/windows/HelperWindows.h>
+#include "HelperWindows_p.h"
 
 #include <xcb/xcb.h>
 

@@ -2,9 +2,9 @@
 // with nothing left behind, and memory must stay flat. LUSTREL_SOAK_CYCLES sets the number of cycles (the
 // default is a short run for the suite; 10000 is the long run done by hand, which also checks memory).
 
-#include <lustrel/windows/HelperWindows.h>
 #include <lustrel/components/Resources.h>
 #include <lustrel/windows/TimerDriver.h>
+#include "HelperWindows_p.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -157,16 +157,16 @@ struct SoakTest : ::testing::Test {
     {
         int shadows = 0;
         for (TLustrel* b : buttons) {
-            const bool shadowing = b->ShadowTimer()->Enabled();
-            if (shadowing != (b->ShadowWnd() != nullptr) || shadowing != (b->ShadowBitmap() != nullptr))
+            const bool shadowing = b->Core().ShadowTimer()->Enabled();
+            if (shadowing != (b->ShadowWnd() != nullptr) || shadowing != (b->Core().ShadowBitmap() != nullptr))
                 return b->Name() + ": shadow timer, window and bitmap disagree";
-            if (shadowing != clock.Scheduled(b->ShadowTimer())) return b->Name() + ": shadow timer not on the clock";
-            if (b->HoverTimer()->Enabled() != (b->HoverBitmap() != nullptr))
+            if (shadowing != clock.Scheduled(b->Core().ShadowTimer())) return b->Name() + ": shadow timer not on the clock";
+            if (b->Core().HoverTimer()->Enabled() != (b->Core().HoverBitmap() != nullptr))
                 return b->Name() + ": fade timer and bitmap disagree";
-            if (b->HoverTimer()->Enabled() != clock.Scheduled(b->HoverTimer()))
+            if (b->Core().HoverTimer()->Enabled() != clock.Scheduled(b->Core().HoverTimer()))
                 return b->Name() + ": fade timer not on the clock";
-            if (b->State() == TLustrel::bsFocused && !b->Focused()) return b->Name() + ": focused look without focus";
-            if (!b->Enabled() && b->State() != TLustrel::bsDisabled) return b->Name() + ": disabled button changed";
+            if (b->Core().State() == TLustrel::bsFocused && !b->Focused()) return b->Name() + ": focused look without focus";
+            if (!b->Enabled() && b->Core().State() != TLustrel::bsDisabled) return b->Name() + ": disabled button changed";
             if (b->ComponentCount() != 2) return b->Name() + ": owns " + std::to_string(b->ComponentCount());
             shadows += shadowing;
         }
@@ -218,14 +218,14 @@ TEST_F(SoakTest, RandomInputLeavesNothingBehind)
     for (size_t i = 0; i < buttons.size(); ++i) {
         TLustrel* b = buttons[i];
         SCOPED_TRACE(b->Name());
-        EXPECT_FALSE(b->HoverTimer()->Enabled());
-        EXPECT_FALSE(b->ShadowTimer()->Enabled());
-        EXPECT_EQ(b->HoverBitmap(), nullptr);
-        EXPECT_EQ(b->ShadowBitmap(), nullptr);
+        EXPECT_FALSE(b->Core().HoverTimer()->Enabled());
+        EXPECT_FALSE(b->Core().ShadowTimer()->Enabled());
+        EXPECT_EQ(b->Core().HoverBitmap(), nullptr);
+        EXPECT_EQ(b->Core().ShadowBitmap(), nullptr);
         EXPECT_EQ(GetWindowRgn(b->Handle()), regions[i]); // the shape made at start-up, never replaced
         EXPECT_EQ(stops[i], clicks[i]) << "each click's shadow ends once";
-        EXPECT_NE(b->State(), TLustrel::bsHover);
-        EXPECT_NE(b->State(), TLustrel::bsDown);
+        EXPECT_NE(b->Core().State(), TLustrel::bsHover);
+        EXPECT_NE(b->Core().State(), TLustrel::bsDown);
     }
     int total = 0;
     for (int n : clicks) total += n;

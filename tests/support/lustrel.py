@@ -8,7 +8,7 @@ tests/e2e/xsession.sh; the Python run inside such a session imports this module 
   pixels     screenshots as raw RGB, colours as forms store them, the frame arithmetic of a button
   traces     the program's LUSTREL_TRACE=1 lines, split into runs from "start" to "end"
   verdicts   figures judged against their targets, with one exit code
-  session    whether a compositing manager runs; waiting for a condition
+  session    whether a compositing manager runs; a program over AT-SPI; waiting for a condition
 
 Run as a program it answers the shell: `lustrel.py compositor` exits 0 while a compositor runs, `lustrel.py
 places [--form FILE]` prints "name left top width height enabled" per button and then "rest X Y", the point of
@@ -253,6 +253,12 @@ class Verdicts:
             self.missed.append(label)
         return "met" if ok else "MISSED"
 
+    def at_most(self, label, value, target):
+        """"<= target met" (or MISSED) for a figure with an upper bound; empty where it has none."""
+        if target is None:
+            return ""
+        return f"<= {target:<4} {self.judge(label, value <= target)}"
+
     def summary(self):
         return "all targets met" if not self.missed else "MISSED: " + ", ".join(self.missed)
 
@@ -278,6 +284,17 @@ def compositor_running():
         return d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_screen())) != X.NONE
     finally:
         d.close()
+
+
+def accessible_application(pid):
+    """The AT-SPI application of process `pid` among the desktop's, or None; the caller has initialised Atspi."""
+    from gi.repository import Atspi
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
 
 
 def with_role(node, role):

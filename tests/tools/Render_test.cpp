@@ -75,8 +75,8 @@ TEST(Render, EachLookIsPaintCanvasOfItsStateOverTheFormColour)
         for (const LookRow& row : rows) {
             render::Stage stage(form, "Lustrel1", size);
             stage.Reach(row.look);
-            ASSERT_EQ(stage.Button().State(), row.state) << render::LookName(row.look);
-            EXPECT_FALSE(stage.Button().HoverTimer()->Enabled()) << "the fade runs to its end";
+            ASSERT_EQ(stage.Button().Core().State(), row.state) << render::LookName(row.look);
+            EXPECT_FALSE(stage.Button().Core().HoverTimer()->Enabled()) << "the fade runs to its end";
             TBitmap expected;
             expected.SetSize(stage.Button().Width(), stage.Button().Height());
             expected.Surface().Fill(PixelFromRGB(ColorToRGB(clBtnFace)));

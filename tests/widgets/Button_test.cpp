@@ -1,9 +1,9 @@
 // The widget's own behaviours, read through its public API and its pixels.
 #include <lustrel/Button.h>
 #include <lustrel/ButtonCore.h>
-#include <lustrel/windows/HelperWindows.h>
 #include <lustrel/windows/Motion.h>
 #include <lustrel/windows/TimerDriver.h>
+#include "HelperWindows_p.h"
 #include "widgets/ShownButton.h"
 
 #include <QApplication>

@@ -68,8 +68,6 @@ struct TClassInfo {
 
     // Searches this class first, then its ancestors; names compare without regard to case.
     const TPropInfo* FindProperty(std::string_view name) const;
-    const TFieldInfo* FindField(std::string_view name) const;
-    bool InheritsFrom(std::string_view className) const;
 };
 
 bool SameText(std::string_view a, std::string_view b);

@@ -156,7 +156,6 @@ public:
     // The device context with the brush, pen and font of this canvas selected.
     HDC Handle();
     TSurface* Surface() const { return FContext.Surface; }
-    void SetSurface(TSurface* surface) { FContext.Surface = surface; }
     void SetOnChange(std::function<void(const TRect&)> onChange) { FContext.OnChange = std::move(onChange); }
 
     TBrush* Brush() { return &FBrush; }

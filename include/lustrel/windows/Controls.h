@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class QAccessibleEvent;
 class QWidget;
 
 namespace lustrel {
@@ -47,10 +46,6 @@ enum TAccessibleRole : uint8_t { arClient, arButton };
 enum : uint32_t { asFocused = 1, asUnavailable = 2, asPressed = 4, asHotTracked = 8 };
 using TAccessibleStates = uint32_t;
 enum TAccessibleChange : uint8_t { acState, acName };
-// Takes every announcement in place of Qt's accessibility bridge, which headless platforms lack: for tests and
-// tools. An empty one hands them back to Qt, which drops them while no assistive technology listens.
-using TAccessibilityListener = std::function<void(QAccessibleEvent* event)>;
-void SetAccessibilityListener(TAccessibilityListener listener);
 
 enum : uint16_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = uint16_t;
@@ -120,9 +115,6 @@ public:
     virtual TAccessibleStates AccessibleState() const { return 0; }
     // The default action, as a user would perform it; false when there is none.
     virtual bool AccessiblePress() { return false; }
-    // A widget that wraps the window and presents the control in its place; it hears of changes too.
-    void SetAccessibleProxy(QWidget* proxy);
-    QWidget* AccessibleProxy() const;
 
 protected:
     // Tells assistive technology that an answer changed; costs next to nothing while none listens.

@@ -105,9 +105,5 @@ enum class THelperWindowHost {
 };
 // The host a window created now gets: the forced one, else detected (an X11 compositor is asked each time).
 THelperWindowHost HelperWindowHost();
-// For tests: forces a host for windows created from now on; null restores detection.
-void SetHelperWindowHostOverride(const THelperWindowHost* host);
-// The number of live helper windows (tests check that none is left behind).
-int HelperWindowCount();
 
 } // namespace lustrel

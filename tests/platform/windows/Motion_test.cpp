@@ -1,4 +1,4 @@
-#include <lustrel/windows/Motion.h>
+#include "Motion_p.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
