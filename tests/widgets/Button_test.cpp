@@ -7,6 +7,7 @@
 #include "widgets/ShownButton.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMetaProperty>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -350,6 +352,66 @@ TEST(Button, EveryClickCastsAShadowThatEndsOnce)
     clock.Advance(500);
     EXPECT_EQ(finished.count(), 2);
     EXPECT_EQ(HelperWindowCount(), 0);
+}
+
+// Every click Qt decides casts one shadow, however it comes; with less motion its end is told at once. Input's
+// clicks cast it after the click's signals, a click by code (click()) before them.
+TEST(Button, EveryClickQtDecidesCastsOneShadow)
+{
+    struct Way {
+        const char* name;
+        bool checkedInGroup; // the checked button of an exclusive group, whose click Qt decides without nextCheckState
+        std::function<void(Button*)> act;
+        int clicks;
+        bool shadowLast;
+    };
+    const auto animate = [](Button* b) {
+        b->animateClick();
+        EXPECT_TRUE(QTest::qWaitFor([b] { return !b->isDown(); }, 5000));
+    };
+    const auto dragOff = [](Button* b) {
+        QTest::mousePress(b, Qt::LeftButton);
+        QTest::mouseMove(b, QPoint(-20, -20));
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-20, -20));
+    };
+    const Way ways[] = {
+        {"mouse", false, [](Button* b) { QTest::mouseClick(b, Qt::LeftButton); }, 1, true},
+        {"space", false, [](Button* b) { QTest::keyClick(b, Qt::Key_Space); }, 1, true},
+        {"animateClick", false, animate, 1, true},
+        {"code", false, [](Button* b) { b->click(); }, 1, false},
+        {"right button", false, [](Button* b) { QTest::mouseClick(b, Qt::RightButton); }, 0, true},
+        {"press dragged off", false, dragOff, 0, true},
+        {"group's checked one, mouse", true, [](Button* b) { QTest::mouseClick(b, Qt::LeftButton); }, 1, true},
+        {"group's checked one, space", true, [](Button* b) { QTest::keyClick(b, Qt::Key_Space); }, 1, true},
+        {"group's checked one, animateClick", true, animate, 1, true},
+        {"group's checked one, dragged off", true, dragOff, 0, true},
+    };
+    SetReducedMotion(true);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ShownButton f;
+        QButtonGroup group;
+        auto* other = new Button(QStringLiteral("Other"), &f.window);
+        if (way.checkedInGroup) {
+            for (Button* b : {f.button, other}) {
+                b->setCheckable(true);
+                group.addButton(b);
+            }
+            f.button->setChecked(true);
+        }
+        f.button->setFocus();
+        std::vector<std::string> log;
+        QObject::connect(f.button, &QAbstractButton::clicked, [&log] { log.push_back("clicked"); });
+        QObject::connect(f.button, &Button::shadowFinished, [&log] { log.push_back("shadow"); });
+        way.act(f.button);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "clicked"), way.clicks);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "shadow"), way.clicks);
+        if (way.clicks) {
+            EXPECT_EQ(log.back(), way.shadowLast ? "shadow" : "clicked");
+        }
+        EXPECT_EQ(f.button->isChecked(), way.checkedInGroup);
+    }
+    SetReducedMotion(false);
 }
 
 TEST(Button, RoundCornersShowTheParentAndTakeNoClick)
