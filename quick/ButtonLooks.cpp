@@ -1,8 +1,10 @@
 #include "ButtonLooks.h"
 
 #include <QFontInfo>
+#include <QMetaEnum>
 #include <QVariantMap>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -111,6 +113,31 @@ QImage FromPicture(const TPicture& picture)
     const QImage image(reinterpret_cast<const uchar*>(icon->Pixels().data()), icon->Width(), icon->Height(),
                        icon->Width() * 4, QImage::Format_ARGB32_Premultiplied);
     return image.copy();
+}
+
+QPalette PaletteOf(const QObject& quickPalette)
+{
+    static const std::vector<std::pair<QPalette::ColorRole, QByteArray>> roles = [] {
+        std::vector<std::pair<QPalette::ColorRole, QByteArray>> named;
+        const QMetaEnum meta = QMetaEnum::fromType<QPalette::ColorRole>();
+        for (int i = 0; i < meta.keyCount(); ++i) {
+            QByteArray name = meta.key(i);
+            name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
+            named.emplace_back(QPalette::ColorRole(meta.value(i)), name);
+        }
+        return named;
+    }();
+    QPalette palette;
+    for (const auto& [groupName, group] : {std::pair{"active", QPalette::Active}, std::pair{"inactive", QPalette::Inactive},
+                                           std::pair{"disabled", QPalette::Disabled}}) {
+        const QObject* colors = quickPalette.property(groupName).value<QObject*>();
+        if (!colors) continue;
+        for (const auto& [role, name] : roles) {
+            const QVariant color = colors->property(name.constData());
+            if (color.metaType() == QMetaType::fromType<QColor>()) palette.setColor(group, role, color.value<QColor>());
+        }
+    }
+    return palette;
 }
 
 PaletteLooks LooksFromPalette(const QPalette& p)

@@ -42,5 +42,8 @@ struct PaletteLooks {
     QColor DisabledText;
 };
 PaletteLooks LooksFromPalette(const QPalette& palette);
+// The colours of an item's palette in Qt Quick (its "palette" property: colour groups "active", "inactive" and
+// "disabled", a property per role) as a QPalette.
+QPalette PaletteOf(const QObject& quickPalette);
 
 } // namespace lustrel::quick
