@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QMetaEnum>
+#include <QMetaProperty>
 #include <QVariantMap>
 
 #include <cctype>
@@ -115,27 +116,43 @@ QImage FromPicture(const TPicture& picture)
     return image.copy();
 }
 
+namespace {
+
+// The palette's colours the looks are made of.
+constexpr std::pair<QPalette::ColorGroup, QPalette::ColorRole> kLookColors[] = {
+    {QPalette::Active, QPalette::Button},     {QPalette::Active, QPalette::Dark},
+    {QPalette::Active, QPalette::Shadow},     {QPalette::Active, QPalette::Highlight},
+    {QPalette::Active, QPalette::ButtonText}, {QPalette::Disabled, QPalette::Button},
+    {QPalette::Disabled, QPalette::Mid},      {QPalette::Disabled, QPalette::ButtonText}};
+
+// A colour group's property (the role's name, first letter small) in the class of Qt Quick's colour groups.
+QMetaProperty ColorProperty(const QMetaObject& group, QPalette::ColorRole role)
+{
+    QByteArray name = QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(role);
+    if (!name.isEmpty()) name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
+    return group.property(group.indexOfProperty(name.constData()));
+}
+
+} // namespace
+
 QPalette PaletteOf(const QObject& quickPalette)
 {
-    static const std::vector<std::pair<QPalette::ColorRole, QByteArray>> roles = [] {
-        std::vector<std::pair<QPalette::ColorRole, QByteArray>> named;
-        const QMetaEnum meta = QMetaEnum::fromType<QPalette::ColorRole>();
-        for (int i = 0; i < meta.keyCount(); ++i) {
-            QByteArray name = meta.key(i);
-            name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
-            named.emplace_back(QPalette::ColorRole(meta.value(i)), name);
-        }
-        return named;
-    }();
+    const QObject* active = quickPalette.property("active").value<QObject*>();
+    const QObject* disabled = quickPalette.property("disabled").value<QObject*>();
+    if (!active || !disabled || active->metaObject() != disabled->metaObject()) return {};
+    // Looked up once per class: an item's palette is read for every button made.
+    static const QMetaObject* cachedClass = nullptr;
+    static std::vector<QMetaProperty> properties;
+    if (cachedClass != active->metaObject()) {
+        cachedClass = active->metaObject();
+        properties.clear();
+        for (const auto& [group, role] : kLookColors) properties.push_back(ColorProperty(*cachedClass, role));
+    }
     QPalette palette;
-    for (const auto& [groupName, group] : {std::pair{"active", QPalette::Active}, std::pair{"inactive", QPalette::Inactive},
-                                           std::pair{"disabled", QPalette::Disabled}}) {
-        const QObject* colors = quickPalette.property(groupName).value<QObject*>();
-        if (!colors) continue;
-        for (const auto& [role, name] : roles) {
-            const QVariant color = colors->property(name.constData());
-            if (color.metaType() == QMetaType::fromType<QColor>()) palette.setColor(group, role, color.value<QColor>());
-        }
+    for (size_t i = 0; i < std::size(kLookColors); ++i) {
+        const auto [group, role] = kLookColors[i];
+        const QVariant color = properties[i].read(group == QPalette::Active ? active : disabled);
+        if (color.metaType() == QMetaType::fromType<QColor>()) palette.setColor(group, role, color.value<QColor>());
     }
     return palette;
 }

@@ -27,6 +27,18 @@ namespace lustrel::quick {
 
 namespace {
 
+// The buttons of a window mostly share one palette: its looks are worked out once.
+PaletteLooks CachedLooks(const QPalette& palette)
+{
+    static QPalette last;
+    static PaletteLooks looks = LooksFromPalette(last);
+    if (!(palette == last)) {
+        looks = LooksFromPalette(palette);
+        last = palette;
+    }
+    return looks;
+}
+
 // Room around the caption and icon in the implicit size, as the widget has.
 constexpr int kMarginX = 10, kMarginY = 5;
 
@@ -94,6 +106,7 @@ QuickButton::~QuickButton()
 void QuickButton::componentComplete()
 {
     QQuickItem::componentComplete();
+    if (m_implicitSizePending) updateImplicitSize();
     connectPalette();
     connectAccessibility();
 }
@@ -301,6 +314,12 @@ QSGNode* QuickButton::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 
 void QuickButton::updateImplicitSize()
 {
+    // A document sets caption, font and icon one by one: the size is measured once they are all there.
+    if (!isComponentComplete()) {
+        m_implicitSizePending = true;
+        return;
+    }
+    m_implicitSizePending = false;
     TCanvas canvas;
     canvas.SetFont(m_core.Font());
     const AnsiString& caption = m_core.Caption();
@@ -583,7 +602,7 @@ void QuickButton::connectPalette()
 void QuickButton::applyPalette()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    const PaletteLooks looks = LooksFromPalette(m_quickPalette ? PaletteOf(*m_quickPalette) : QGuiApplication::palette());
+    const PaletteLooks looks = CachedLooks(m_quickPalette ? PaletteOf(*m_quickPalette) : QGuiApplication::palette());
     m_paletteText = looks.Text;
     m_paletteDisabledText = looks.DisabledText;
     for (int i = 0; i < kButtonStateCount && *alive; ++i) {
@@ -681,9 +700,9 @@ QVariantList QuickButton::stops(EButtonState state) const
 // The text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
 bool QuickButton::setGradient(EButtonState state, const QString& text)
 {
-    if (!GradientError(text).isEmpty()) return false;
     const std::string stored = text.toStdString();
     if (stored == m_core.Gradient(state)->StoredString()) return true;
+    if (!GradientError(text).isEmpty()) return false;
     m_core.Gradient(state)->SetStoredString(stored);
     schedulePaint();
     emitGradientChanged(state);

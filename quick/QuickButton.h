@@ -257,6 +257,7 @@ private:
     bool m_down = false;
     bool m_hovered = false;
     bool m_keyDown = false; // the press came from a key, which its release ends
+    bool m_implicitSizePending = false;
     std::bitset<2 * kButtonStateCount> m_userLooks; // gradients, then frame colours, set by the user
     // What the button shows, in device pixels: the core paints the looks and blends the fade's ticks into it.
     // m_shownImage is a view of its pixels that keeps them alive while the scene graph still reads them.

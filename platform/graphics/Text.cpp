@@ -180,10 +180,12 @@ void Render(const TextKeyView& key, RenderedText& out)
                          layout | Qt::TextDontClip | Qt::AlignLeft | Qt::AlignTop, text);
     }
 
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int r = 0; r < image.height(); ++r) {
+    // The image's size read once: QImage's accessors are calls into Qt, too slow for a per-pixel loop.
+    const int imageWidth = image.width(), imageHeight = image.height();
+    int left = imageWidth, top = imageHeight, right = -1, bottom = -1;
+    for (int r = 0; r < imageHeight; ++r) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(r));
-        for (int c = 0; c < image.width(); ++c)
+        for (int c = 0; c < imageWidth; ++c)
             if (row[c] >> 24) {
                 left = std::min(left, c);
                 right = std::max(right, c);
