@@ -212,10 +212,11 @@ bool QuickButton::sizeShown()
     const int width = ButtonWidth(), height = ButtonHeight();
     const double ratio = DevicePixelRatio();
     const QImage::Format format = m_core.Round() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (m_shown && m_shown->Width() == width && m_shown->Height() == height && m_shown->DevicePixelRatio() == ratio &&
+    if (m_shown && m_shown->Width() == width && m_shown->Height() == height && m_shownRatio == ratio &&
         (m_shownImage.isNull() || m_shownImage.format() == format))
         return false;
     // A new picture rather than a resized one: a texture may still read the old one, which lives as long.
+    m_shownRatio = ratio;
     m_shown = std::make_shared<TBitmap>();
     m_shown->SetDevicePixelRatio(ratio);
     m_shown->SetSize(width, height);
@@ -339,7 +340,7 @@ void QuickButton::updateState()
     const EButtonState next = TButtonCore::StateFor(isEnabled(), m_down, m_checked, m_hovered, hasActiveFocus());
     // The fade blends into the picture, which must show the look it fades from, not one painted frames ago.
     if (next == bsHover && next != m_core.State() && m_needsPaint) paintShown();
-    m_core.SetState(TButtonCore::StateFor(isEnabled(), m_down, m_checked, m_hovered, hasActiveFocus()));
+    m_core.SetState(next);
 }
 
 void QuickButton::setDown(bool down)

@@ -263,6 +263,7 @@ private:
     // m_shownImage is a view of its pixels that keeps them alive while the scene graph still reads them.
     std::shared_ptr<TBitmap> m_shown;
     QImage m_shownImage;
+    double m_shownRatio = 0; // the window's ratio it was made for (the bitmap keeps a clamped one)
     bool m_needsPaint = true;
     bool m_shownChanged = false;   // since the scene graph last took the picture
     qint64 m_textureKey = 0;       // the cache key of the view the node's texture was made from
