@@ -4,7 +4,8 @@
 //   scene graph, up to the rendered window (grabWindow renders it into an image); the baseline is a Controls
 //   Button whose background is a Rectangle with a three-stop Gradient and a ColorAnimation on hover, one frame of
 //   its animation per iteration; and the same item drawn through a QQuickPaintedItem instead of its texture node,
-//   the other way a Qt Quick item can show the core's paint;
+//   the other way a Qt Quick item can show the core's paint; and each window's frame with nothing moving, which a
+//   hover frame less gives what the fade itself adds;
 // - the first frame of a window of 200 buttons, from creating the window to its first rendered frame.
 
 #include "QuickButton.h"
@@ -209,6 +210,18 @@ void BM_HoverFrame_EmptyWindow(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(window->grabWindow());
 }
 
+// The same windows with nothing moving: the render of the button as it stands. A hover frame less this is what
+// the fade adds to a frame, the button's paint and what reaches the scene graph.
+void SettledFrames(benchmark::State& state, const QByteArray& qml)
+{
+    const auto window = MakeWindow(qml);
+    window->grabWindow();
+    for (auto _ : state) benchmark::DoNotOptimize(window->grabWindow());
+}
+
+void BM_SettledFrame_Lustrel(benchmark::State& state) { SettledFrames(state, kLustrelWindow); }
+void BM_SettledFrame_Controls(benchmark::State& state) { SettledFrames(state, kControlsWindow); }
+
 QByteArray ManyButtons(const char* import, const char* type)
 {
     return QByteArray("import QtQuick\nimport ") + import +
@@ -237,12 +250,15 @@ void BM_FirstFrame200_Controls(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HoverFrame_Lustrel)->MinTime(0.5);
-BENCHMARK(BM_HoverFrame_Painted)->MinTime(0.5);
-BENCHMARK(BM_HoverFrame_Controls)->MinTime(0.5);
-BENCHMARK(BM_HoverFrame_EmptyWindow)->MinTime(0.5);
-BENCHMARK(BM_FirstFrame200_Lustrel)->MinTime(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFrame200_Controls)->MinTime(1)->Unit(benchmark::kMillisecond);
+// Repetitions interleaved at random (bench/run.sh), so that a slow spell of a shared machine spreads over all.
+BENCHMARK(BM_HoverFrame_Lustrel)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HoverFrame_Painted)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HoverFrame_Controls)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HoverFrame_EmptyWindow)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettledFrame_Lustrel)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettledFrame_Controls)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstFrame200_Lustrel)->MinTime(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame200_Controls)->MinTime(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

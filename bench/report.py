@@ -195,13 +195,31 @@ def quick(path):
         m = re.match(r"BM_(\w+?)/", run["name"])
         if m and not run.get("error_occurred") and run.get("aggregate_name") == "median":
             stats[m[1]] = run["cpu_time"]  # processor time: a shared machine's waits are not the item's
+    # What a fade adds to a frame: the hover frame less the same window's frame with nothing moving.
+    for kind in ("Lustrel", "Controls"):
+        if f"HoverFrame_{kind}" in stats and f"SettledFrame_{kind}" in stats:
+            stats[f"FadeShare_{kind}"] = stats[f"HoverFrame_{kind}"] - stats[f"SettledFrame_{kind}"]
     rows = [("hover frame 97x25, item / Controls Button", "HoverFrame_Lustrel", "HoverFrame_Controls", 0.5),
+            ("  what the fade adds to the frame, item / Controls", "FadeShare_Lustrel", "FadeShare_Controls", None),
+            ("  settled frame, item / Controls", "SettledFrame_Lustrel", "SettledFrame_Controls", None),
+            ("  empty window / Controls hover frame", "HoverFrame_EmptyWindow", "HoverFrame_Controls", None),
             ("hover frame 97x25, texture node / painted item", "HoverFrame_Lustrel", "HoverFrame_Painted", None),
             ("first frame, 200 buttons, item / Controls", "FirstFrame200_Lustrel", "FirstFrame200_Controls", 1.2)]
     print("\nQt Quick, software renderer: median processor time per iteration")
+<<<<<<< HEAD
     verdicts = Verdicts()
+=======
+    for name in ("HoverFrame_Lustrel", "HoverFrame_Controls", "SettledFrame_Lustrel", "SettledFrame_Controls",
+                 "HoverFrame_EmptyWindow", "HoverFrame_Painted"):
+        if name in stats:
+            print(f"  {name:46}{stats[name] / 1000:8.2f} us")
+    for name in ("FirstFrame200_Lustrel", "FirstFrame200_Controls"):
+        if name in stats:
+            print(f"  {name:46}{stats[name]:8.2f} ms")
+    missed = 0
+>>>>>>> quick
     for label, a, b, target in rows:
-        if a not in stats or b not in stats:
+        if a not in stats or b not in stats or stats[b] <= 0:
             continue
         ratio = stats[a] / stats[b]
         print(f"{label:48}{ratio:8.2f}  {verdicts.at_most(label, ratio, target)}")

@@ -42,5 +42,9 @@ struct PaletteLooks {
     QColor DisabledText;
 };
 PaletteLooks LooksFromPalette(const QPalette& palette);
+// The colours the looks are made of from an item's palette in Qt Quick (its "palette" property: colour groups
+// "active" and "disabled", a property per role), over the application's palette; the application's alone for an
+// object that is not one.
+QPalette PaletteOf(const QObject& quickPalette);
 
 } // namespace lustrel::quick

@@ -17,6 +17,8 @@
 #include <QQmlProperty>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
+#include <QThread>
 
 #include <cmath>
 #include <cstring>
@@ -24,6 +26,18 @@
 namespace lustrel::quick {
 
 namespace {
+
+// The buttons of a window mostly share one palette: its looks are worked out once.
+PaletteLooks CachedLooks(const QPalette& palette)
+{
+    static QPalette last;
+    static PaletteLooks looks = LooksFromPalette(last);
+    if (!(palette == last)) {
+        looks = LooksFromPalette(palette);
+        last = palette;
+    }
+    return looks;
+}
 
 // Room around the caption and icon in the implicit size, as the widget has.
 constexpr int kMarginX = 10, kMarginY = 5;
@@ -56,13 +70,6 @@ QString WithoutMnemonics(const QString& caption)
     return name;
 }
 
-// Every face paints through one surface: a picture of the button lives only until it is in the scene graph.
-TBitmap& ScratchBitmap()
-{
-    static TBitmap scratch;
-    return scratch;
-}
-
 QImage ToImage(const TSurface& surface, QImage::Format format)
 {
     QImage image(surface.Width(), surface.Height(), format);
@@ -82,11 +89,12 @@ QuickButton::QuickButton(QQuickItem* parent) : QQuickItem(parent)
     setActiveFocusOnTab(true);
     applyPalette();
     applyFont();
-    updateImplicitSize();
 }
 
 QuickButton::~QuickButton()
 {
+    // Leaving its parent in ~QQuickItem changes the palette again, when this part of the item is gone.
+    disconnect(this, &QQuickItem::paletteChanged, this, &QuickButton::applyPalette);
     *m_alive = false;
     if (m_core.Fading()) m_core.StopHover();
     if (m_core.Shadowing()) m_core.StopShadow(false);
@@ -98,6 +106,8 @@ QuickButton::~QuickButton()
 void QuickButton::componentComplete()
 {
     QQuickItem::componentComplete();
+    if (m_implicitSizePending) updateImplicitSize();
+    connectPalette();
     connectAccessibility();
 }
 
@@ -137,7 +147,7 @@ void QuickButton::itemChange(ItemChange change, const ItemChangeData& value)
                 if (!*alive) return;
             }
         }
-        applyFont();
+        applyTextColor();
         updateState();
         break;
     case ItemVisibleHasChanged:
@@ -189,69 +199,128 @@ void QuickButton::schedulePaint()
     update();
 }
 
-// The core paints on the GUI thread (its text cache is not shared between threads); the scene graph then
-// takes the picture as one texture of device pixels.
+// The core paints on the GUI thread (its text cache is not shared between threads), into the button's own
+// picture; the scene graph then shows that picture as one texture of device pixels.
 void QuickButton::updatePolish()
 {
     if (!m_needsPaint) return;
-    m_needsPaint = false;
-    m_pictureChanged = true;
+    paintShown();
+}
+
+bool QuickButton::sizeShown()
+{
     const int width = ButtonWidth(), height = ButtonHeight();
-    if (width == 0 || height == 0) {
-        m_picture = QImage();
-        update();
-        return;
+    const double ratio = DevicePixelRatio();
+    const QImage::Format format = m_core.Round() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (m_shown && m_shown->Width() == width && m_shown->Height() == height && m_shownRatio == ratio &&
+        (m_shownImage.isNull() || m_shownImage.format() == format))
+        return false;
+    // A new picture rather than a resized one: a texture may still read the old one, which lives as long.
+    m_shownRatio = ratio;
+    m_shown = std::make_shared<TBitmap>();
+    m_shown->SetDevicePixelRatio(ratio);
+    m_shown->SetSize(width, height);
+    TSurface& surface = m_shown->Surface();
+    m_shownImage = QImage();
+    if (surface.Width() > 0 && surface.Height() > 0) {
+        auto* keep = new std::shared_ptr<TBitmap>(m_shown);
+        m_shownImage = QImage(reinterpret_cast<uchar*>(surface.Row(0)), surface.Width(), surface.Height(),
+                              qsizetype(surface.Width()) * 4, format,
+                              [](void* kept) { delete static_cast<std::shared_ptr<TBitmap>*>(kept); }, keep);
+        m_shownImage.setDevicePixelRatio(surface.Ratio());
     }
-    TBitmap& scratch = ScratchBitmap();
-    scratch.SetDevicePixelRatio(DevicePixelRatio());
-    scratch.SetSize(width, height);
-    m_core.PaintShown(scratch.Canvas());
-    const TSurface& surface = scratch.Surface();
-    if (!m_core.Round()) {
-        m_picture = ToImage(surface, QImage::Format_RGB32);
-    } else {
-        // The shape's four corner pixels show what lies beneath, as the control's window region does; a
-        // device pixel belongs to the logical pixel it lies in.
-        m_picture = ToImage(surface, QImage::Format_ARGB32_Premultiplied);
-        const double ratio = surface.Ratio();
-        for (int y = 0; y < m_picture.height(); ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(m_picture.scanLine(y));
-            const int logicalY = int(y / ratio);
-            const bool edgeRow = logicalY == 0 || logicalY == height - 1;
-            for (int x = 0; x < m_picture.width(); ++x) {
-                const int logicalX = int(x / ratio);
-                row[x] = edgeRow && (logicalX == 0 || logicalX == width - 1) ? 0 : row[x] | 0xFF000000u;
-            }
-        }
+    return true;
+}
+
+void QuickButton::paintShown()
+{
+    m_needsPaint = false;
+    sizeShown();
+    if (!m_shownImage.isNull()) {
+        m_core.PaintShown(m_shown->Canvas());
+        maskCorners();
     }
+    m_shownChanged = true;
     update();
 }
 
+// The picture the fade blends into is what the button shows: brought to the item's size first.
+TCanvas* QuickButton::ShownCanvas()
+{
+    if (sizeShown()) paintShown();
+    return m_shown->Canvas();
+}
+
+void QuickButton::ShownChanged()
+{
+    maskCorners();
+    m_shownChanged = true;
+    update();
+}
+
+// The rounded shape's four corner pixels show what lies beneath, as the control's window region does; a device
+// pixel belongs to the logical pixel it lies in.
+void QuickButton::maskCorners()
+{
+    if (m_shownImage.format() != QImage::Format_ARGB32_Premultiplied) return;
+    TSurface& surface = m_shown->Surface();
+    const int width = m_shown->Width(), height = m_shown->Height();
+    const double ratio = surface.Ratio();
+    for (int y = 0; y < surface.Height(); ++y) {
+        uint32_t* row = surface.Row(y);
+        const int logicalY = int(y / ratio);
+        const bool edgeRow = logicalY == 0 || logicalY == height - 1;
+        for (int x = 0; x < surface.Width(); ++x) {
+            const int logicalX = int(x / ratio);
+            row[x] = edgeRow && (logicalX == 0 || logicalX == width - 1) ? 0 : row[x] | 0xFF000000u;
+        }
+    }
+}
+
+// Where the renderer draws with QPainter on this thread (the software backend's single-threaded loop), the
+// texture takes the picture's pixels as they are and a fade tick only marks the node dirty; elsewhere each
+// change goes up as a texture of a copy, which the render thread may read while the next tick paints.
 QSGNode* QuickButton::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
     auto* node = static_cast<QSGImageNode*>(old);
-    if (m_picture.isNull()) {
+    if (m_shownImage.isNull()) {
         delete node;
+        m_textureKey = 0;
         return nullptr;
     }
     if (!node) {
         node = window()->createImageNode();
         node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Nearest);
-        m_pictureChanged = true;
+        m_textureKey = 0;
     }
-    if (m_pictureChanged) {
-        const auto options = m_picture.hasAlphaChannel() ? QQuickWindow::CreateTextureOptions()
-                                                         : QQuickWindow::TextureIsOpaque;
-        node->setTexture(window()->createTextureFromImage(m_picture, options));
-        m_pictureChanged = false;
+    if (m_textureKey != m_shownImage.cacheKey() || (m_shownChanged && !m_textureInPlace)) {
+        const bool inPlace = QThread::currentThread() == thread() &&
+                             window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        const auto options = m_shownImage.hasAlphaChannel() ? QQuickWindow::CreateTextureOptions()
+                                                            : QQuickWindow::TextureIsOpaque;
+        const bool unshared = m_shownImage.isDetached();
+        QSGTexture* texture = window()->createTextureFromImage(inPlace ? m_shownImage : m_shownImage.copy(), options);
+        // The texture then shares the image's very data (no converted copy): it draws the picture's pixels.
+        m_textureInPlace = inPlace && unshared && !m_shownImage.isDetached();
+        m_textureKey = m_shownImage.cacheKey();
+        node->setTexture(texture);
+    } else if (m_shownChanged) {
+        node->markDirty(QSGNode::DirtyMaterial);
     }
-    node->setRect(QRectF(QPointF(0, 0), m_picture.deviceIndependentSize()));
+    m_shownChanged = false;
+    node->setRect(QRectF(QPointF(0, 0), m_shownImage.deviceIndependentSize()));
     return node;
 }
 
 void QuickButton::updateImplicitSize()
 {
+    // A document sets caption, font and icon one by one: the size is measured once they are all there.
+    if (!isComponentComplete()) {
+        m_implicitSizePending = true;
+        return;
+    }
+    m_implicitSizePending = false;
     TCanvas canvas;
     canvas.SetFont(m_core.Font());
     const AnsiString& caption = m_core.Caption();
@@ -268,7 +337,10 @@ void QuickButton::updateImplicitSize()
 
 void QuickButton::updateState()
 {
-    m_core.SetState(TButtonCore::StateFor(isEnabled(), m_down, m_checked, m_hovered, hasActiveFocus()));
+    const EButtonState next = TButtonCore::StateFor(isEnabled(), m_down, m_checked, m_hovered, hasActiveFocus());
+    // The fade blends into the picture, which must show the look it fades from, not one painted frames ago.
+    if (next == bsHover && next != m_core.State() && m_needsPaint) paintShown();
+    m_core.SetState(next);
 }
 
 void QuickButton::setDown(bool down)
@@ -495,23 +567,60 @@ void QuickButton::setTextColor(const QColor& color)
 
 void QuickButton::applyFont()
 {
-    const PaletteLooks palette = LooksFromPalette(QGuiApplication::palette());
-    const QColor color = m_userTextColor ? m_textColor : isEnabled() ? palette.Text : palette.DisabledText;
     TFont font;
-    SetTFont(font, m_font, color);
+    SetTFont(font, m_font, shownTextColor());
     m_core.Font()->Assign(&font);
     updateImplicitSize();
     schedulePaint();
 }
 
+QColor QuickButton::shownTextColor() const
+{
+    return m_userTextColor ? m_textColor : isEnabled() ? m_paletteText : m_paletteDisabledText;
+}
+
+void QuickButton::applyTextColor()
+{
+    const TColor color = ToTColor(shownTextColor());
+    if (color == m_core.Font()->Color()) return;
+    m_core.Font()->SetColor(color);
+    schedulePaint();
+}
+
+// Qt Quick makes an item's palette on first use; from then on it follows the item's parents, its window and
+// the application, and says so with paletteChanged.
+void QuickButton::connectPalette()
+{
+    const int index = metaObject()->indexOfProperty("palette");
+    if (index < 0) return;
+    m_quickPalette = metaObject()->property(index).read(this).value<QObject*>();
+    if (!m_quickPalette) return;
+    connect(this, &QQuickItem::paletteChanged, this, &QuickButton::applyPalette);
+    applyPalette();
+}
+
+// The looks that were not set, and the caption's colour if it was not set, from the current palette.
 void QuickButton::applyPalette()
 {
-    const PaletteLooks looks = LooksFromPalette(QGuiApplication::palette());
-    if (!m_userTextColor) m_textColor = looks.Text;
-    for (int i = 0; i < kButtonStateCount; ++i) {
+    const std::shared_ptr<bool> alive = m_alive;
+    const PaletteLooks looks = CachedLooks(m_quickPalette ? PaletteOf(*m_quickPalette) : QGuiApplication::palette());
+    m_paletteText = looks.Text;
+    m_paletteDisabledText = looks.DisabledText;
+    for (int i = 0; i < kButtonStateCount && *alive; ++i) {
         const auto state = EButtonState(i);
         if (!m_userLooks[GradientBit(state)]) setGradient(state, looks.Gradients[size_t(i)]);
-        if (!m_userLooks[FrameBit(state)]) m_core.SetFrameColor(state, ToTColor(looks.Frames[size_t(i)]));
+        const TColor frame = ToTColor(looks.Frames[size_t(i)]);
+        if (*alive && !m_userLooks[FrameBit(state)] && frame != m_core.FrameColor(state)) {
+            m_core.SetFrameColor(state, frame);
+            schedulePaint();
+            emitFrameColorChanged(state);
+        }
+    }
+    if (!*alive) return;
+    applyTextColor();
+    if (!m_userTextColor && m_textColor != looks.Text) {
+        m_textColor = looks.Text;
+        emit textColorChanged();
     }
 }
 
@@ -592,9 +701,9 @@ QVariantList QuickButton::stops(EButtonState state) const
 // The text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
 bool QuickButton::setGradient(EButtonState state, const QString& text)
 {
-    if (!GradientError(text).isEmpty()) return false;
     const std::string stored = text.toStdString();
     if (stored == m_core.Gradient(state)->StoredString()) return true;
+    if (!GradientError(text).isEmpty()) return false;
     m_core.Gradient(state)->SetStoredString(stored);
     schedulePaint();
     emitGradientChanged(state);

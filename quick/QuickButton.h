@@ -207,7 +207,8 @@ private:
     double DevicePixelRatio() const override;
     bool ButtonFocused() const override { return hasActiveFocus(); }
     void RepaintButton() override { schedulePaint(); }
-    void ShownChanged() override { schedulePaint(); }
+    TCanvas* ShownCanvas() override;
+    void ShownChanged() override;
     void ShadowShow() override;
     void ShadowFrame(const TRect& area, HDC source, uint8_t opacity) override;
     void ShadowHide() override;
@@ -215,9 +216,17 @@ private:
     std::string TraceName() const override { return objectName().toStdString(); }
 
     void schedulePaint();
+    // Paints what the button shows into its own picture, at the item's size and the window's ratio.
+    void paintShown();
+    // Gives the picture the item's device size and the format its shape needs; false when it had them.
+    bool sizeShown();
+    void maskCorners();
     void updateState();
     void updateImplicitSize();
     void applyFont();
+    QColor shownTextColor() const;
+    void applyTextColor();
+    void connectPalette();
     void applyPalette();
     void setDown(bool down);
     void setHovered(bool hovered);
@@ -240,16 +249,25 @@ private:
     QFont m_font;
     QColor m_textColor;
     bool m_userTextColor = false;
+    QColor m_paletteText, m_paletteDisabledText; // the caption's colours from the palette
+    QPointer<QObject> m_quickPalette;            // the item's palette in Qt Quick, once made
     QUrl m_iconSource;
     bool m_checkable = false;
     bool m_checked = false;
     bool m_down = false;
     bool m_hovered = false;
     bool m_keyDown = false; // the press came from a key, which its release ends
+    bool m_implicitSizePending = false;
     std::bitset<2 * kButtonStateCount> m_userLooks; // gradients, then frame colours, set by the user
-    QImage m_picture;                                // painted, not yet in the scene graph
+    // What the button shows, in device pixels: the core paints the looks and blends the fade's ticks into it.
+    // m_shownImage is a view of its pixels that keeps them alive while the scene graph still reads them.
+    std::shared_ptr<TBitmap> m_shown;
+    QImage m_shownImage;
+    double m_shownRatio = 0; // the window's ratio it was made for (the bitmap keeps a clamped one)
     bool m_needsPaint = true;
-    bool m_pictureChanged = false;
+    bool m_shownChanged = false;   // since the scene graph last took the picture
+    qint64 m_textureKey = 0;       // the cache key of the view the node's texture was made from
+    bool m_textureInPlace = false; // the texture reads the picture's pixels, so a change needs no new texture
     QObject* m_accessible = nullptr;
     TShadowWindow m_shadowWindow; // before the core, which may end a shadow as it goes
     QPointer<SceneShadow> m_sceneShadow;

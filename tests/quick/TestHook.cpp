@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWidget>
@@ -53,6 +54,13 @@ TestHook::TestHook() : m_clock(std::make_unique<TManualClock>())
 }
 
 TestHook::~TestHook() = default;
+
+void TestHook::setApplicationButtonColor(const QVariant& button)
+{
+    if (!m_startPalette) m_startPalette = QGuiApplication::palette();
+    const QColor color = button.value<QColor>();
+    QGuiApplication::setPalette(color.isValid() ? QPalette(color) : *m_startPalette);
+}
 
 void TestHook::advance(int milliseconds)
 {

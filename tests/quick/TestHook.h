@@ -9,11 +9,13 @@
 #include <QHash>
 #include <QJSValue>
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QQuickItem;
@@ -35,6 +37,9 @@ public:
     // "toplevel", "overlay", or "" for the session's own.
     Q_INVOKABLE void forceHelperHost(const QString& host);
     Q_INVOKABLE int helperWindowCount() const;
+    // The application's palette made from this button colour (its other roles derived from it), or the
+    // palette the run started with for null.
+    Q_INVOKABLE void setApplicationButtonColor(const QVariant& button);
 
     Q_INVOKABLE bool fading(QQuickItem* button) const;
     Q_INVOKABLE bool shadowing(QQuickItem* button) const;
@@ -62,6 +67,7 @@ public:
 
 private:
     std::unique_ptr<lustrel::TManualClock> m_clock;
+    std::optional<QPalette> m_startPalette;
     std::string m_form;
     QTemporaryDir m_pictures; // one per run: the runs at two ratios may go side by side
     QHash<QString, std::vector<render::Frame>> m_hoverFrames;

@@ -17,6 +17,20 @@ Item {
     }
     Item { id: elsewhere; x: 390; y: 290; width: 10; height: 10 }
 
+    // At the origin: grabImage() cuts out an item's position in its parent.
+    Item {
+        id: paletteHolder
+        LustrelButton { id: follower; x: 200; y: 10; text: "Follows" }
+        LustrelButton {
+            id: fixed; x: 200; y: 50; text: "Fixed"
+            normalGradient: "V•2•0•255•1000•65280•"; normalFrameColor: "#102030"; textColor: "#405060"
+        }
+    }
+    Component {
+        id: paletteItem
+        Item {}
+    }
+
     Component {
         id: buttonComponent
         LustrelButton { x: 200; y: 200; text: "Made" }
@@ -137,6 +151,66 @@ Item {
             item[data.property] = data.value
             compare(item[gradientProperty], before)
             compare(count, 0)
+        }
+
+        // A button whose looks were not set follows every later change of its palette, wherever it comes from,
+        // and looks as a button made under the new palette; looks that were set stay.
+        function test_palette_followed_data() {
+            return [
+                {tag: "application", change: color => Hook.setApplicationButtonColor(color), under: () => root},
+                {tag: "parent item", change: color => { paletteHolder.palette.button = color }, under: () => paletteHolder},
+                {tag: "own", change: color => { follower.palette.button = color }, under: null},
+                // Last: the window keeps its colour set (see below).
+                {tag: "window", change: color => { root.Window.window.palette.button = color }, under: () => root},
+            ]
+        }
+
+        function test_palette_followed(data) {
+            const before = {gradient: follower.normalGradient, frame: follower.focusedFrameColor}
+            const startButton = String(follower.palette.button)
+            const fixedLooks = [fixed.normalGradient, fixed.normalFrameColor, fixed.textColor]
+            let gradientSignals = 0, fixedSignals = 0
+            const countGradient = () => ++gradientSignals, countFixed = () => ++fixedSignals
+            follower.normalGradientChanged.connect(countGradient)
+            fixed.normalGradientChanged.connect(countFixed)
+            fixed.normalFrameColorChanged.connect(countFixed)
+            fixed.textColorChanged.connect(countFixed)
+            try {
+                for (const color of ["#3060a0", "#c04010"]) {
+                    data.change(color)
+                    let parent = data.under ? data.under() : null
+                    if (!parent) {
+                        parent = createTemporaryObject(paletteItem, root)
+                        parent.palette.button = color
+                    }
+                    const made = createTemporaryObject(buttonComponent, parent, {text: follower.text})
+                    verify(made.normalGradient !== before.gradient)
+                    // The application's change reaches the window's items through the event loop.
+                    tryCompare(follower, "normalGradient", made.normalGradient)
+                    for (const property of ["normalGradient", "hoverGradient", "downGradient", "disabledGradient",
+                                            "focusedGradient", "normalFrameColor", "downFrameColor", "focusedFrameColor",
+                                            "textColor"])
+                        compare(follower[property], made[property], property + " under " + color)
+                    // What it shows is repainted, too.
+                    waitForRendering(made)
+                    verify(grabImage(follower).equals(grabImage(made)), "the picture under " + color)
+                }
+                verify(gradientSignals >= 2)
+                compare(fixedSignals, 0)
+                compare([fixed.normalGradient, fixed.normalFrameColor, fixed.textColor], fixedLooks)
+            } finally {
+                follower.normalGradientChanged.disconnect(countGradient)
+                fixed.normalGradientChanged.disconnect(countFixed)
+                fixed.normalFrameColorChanged.disconnect(countFixed)
+                fixed.textColorChanged.disconnect(countFixed)
+                // Qt 6.4 resets only a palette that was set, and crashes resetting a window's.
+                Hook.setApplicationButtonColor(null)
+                if (data.tag === "window") root.Window.window.palette.button = startButton
+                if (data.tag === "parent item") paletteHolder.palette = undefined
+                if (data.tag === "own") follower.palette = undefined
+            }
+            tryCompare(follower, "normalGradient", before.gradient)
+            compare(follower.focusedFrameColor, before.frame)
         }
 
         function test_implicit_size_follows_caption() {
