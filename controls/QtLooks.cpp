@@ -68,10 +68,15 @@ std::shared_ptr<TFont> SharedFont(const QFont& font, const QColor& color)
 
 const TPaletteLooks& LooksFromPalette(const QPalette& p)
 {
-    // Worked out once for the buttons that share a palette; kept by key, not as a QPalette.
-    thread_local qint64 lastKey = 0;
+    // Worked out once for the buttons that share the colours it reads, whatever palette object holds them.
+    const std::array<QRgb, 7> used = {
+        p.color(QPalette::Active, QPalette::Button).rgb(),   p.color(QPalette::Active, QPalette::Dark).rgb(),
+        p.color(QPalette::Active, QPalette::Light).rgb(),    p.color(QPalette::Active, QPalette::Shadow).rgb(),
+        p.color(QPalette::Active, QPalette::Highlight).rgb(), p.color(QPalette::Disabled, QPalette::Button).rgb(),
+        p.color(QPalette::Disabled, QPalette::Mid).rgb()};
+    thread_local std::array<QRgb, 7> lastUsed{};
     thread_local TPaletteLooks looks;
-    if (lastKey && p.cacheKey() == lastKey) return looks;
+    if (looks.Gradients[bsNormal] && used == lastUsed) return looks;
     const QColor face = p.color(QPalette::Active, QPalette::Button);
     const QColor dark = p.color(QPalette::Active, QPalette::Dark);
     QColor disabledFace = p.color(QPalette::Disabled, QPalette::Button);
@@ -88,7 +93,7 @@ const TPaletteLooks& LooksFromPalette(const QPalette& p)
     looks.Frames[bsDisabled] = disabledFrame;
     looks.Frames[bsFocused] = p.color(QPalette::Active, QPalette::Highlight);
     looks.Lift = std::clamp(Brightness(p.color(QPalette::Active, QPalette::Light)) - Brightness(dark), 0, 255);
-    lastKey = p.cacheKey();
+    lastUsed = used;
     return looks;
 }
 

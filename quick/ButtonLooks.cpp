@@ -1,6 +1,5 @@
 #include "ButtonLooks.h"
 
-#include <QFontInfo>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QVariantMap>
@@ -16,30 +15,7 @@ namespace {
 
 constexpr int kMaxIconSide = 256;
 
-// A gradient's stored text: top to bottom, from `top` to `bottom`.
-QString VerticalGradient(const QColor& top, const QColor& bottom)
-{
-    return QString::fromStdString(TCoolGradient::StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}}));
-}
-
 } // namespace
-
-TColor ToTColor(const QColor& color)
-{
-    const QColor rgb = color.toRgb();
-    return RGB(rgb.red(), rgb.green(), rgb.blue());
-}
-
-QColor ToQColor(TColor color)
-{
-    const auto rgb = static_cast<uint32_t>(ColorToRGB(color));
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
-QString GradientError(const QString& text)
-{
-    return QString::fromStdString(TCoolGradient::Check(text.toStdString()));
-}
 
 QVariantList StopsOf(const TCoolGradient& gradient)
 {
@@ -74,15 +50,6 @@ std::optional<QString> StoredTextOf(const QVariantList& stops, bool horizontal, 
         written.push_back({static_cast<int32_t>(std::lround(position * 1000)), ToTColor(color)});
     }
     return QString::fromStdString(TCoolGradient::StoredText(horizontal, written));
-}
-
-void SetTFont(TFont& out, const QFont& font, const QColor& color)
-{
-    out.SetName(font.family().toStdString());
-    out.SetHeight(-(font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize()));
-    out.SetStyle(TFontStyles((font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) |
-                             (font.underline() ? fsUnderline : 0) | (font.strikeOut() ? fsStrikeOut : 0)));
-    out.SetColor(ToTColor(color));
 }
 
 bool ToPicture(const QImage& image, TPicture& picture, QString* error)
@@ -155,22 +122,6 @@ QPalette PaletteOf(const QObject& quickPalette)
         if (color.metaType() == QMetaType::fromType<QColor>()) palette.setColor(group, role, color.value<QColor>());
     }
     return palette;
-}
-
-PaletteLooks LooksFromPalette(const QPalette& p)
-{
-    const QColor face = p.color(QPalette::Active, QPalette::Button);
-    const QColor disabledFace = p.color(QPalette::Disabled, QPalette::Button);
-    PaletteLooks looks;
-    looks.Gradients = {VerticalGradient(face.lighter(110), face.darker(104)), VerticalGradient(face.lighter(120), face),
-                       VerticalGradient(face.darker(115), face.darker(105)), VerticalGradient(disabledFace, disabledFace),
-                       VerticalGradient(face.lighter(110), face.darker(104))};
-    looks.Frames = {p.color(QPalette::Active, QPalette::Dark), p.color(QPalette::Active, QPalette::Dark),
-                    p.color(QPalette::Active, QPalette::Shadow), p.color(QPalette::Disabled, QPalette::Mid),
-                    p.color(QPalette::Active, QPalette::Highlight)};
-    looks.Text = p.color(QPalette::Active, QPalette::ButtonText);
-    looks.DisabledText = p.color(QPalette::Disabled, QPalette::ButtonText);
-    return looks;
 }
 
 } // namespace lustrel::quick

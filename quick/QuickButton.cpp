@@ -27,18 +27,6 @@ namespace lustrel::quick {
 
 namespace {
 
-// The buttons of a window mostly share one palette: its looks are worked out once.
-PaletteLooks CachedLooks(const QPalette& palette)
-{
-    static QPalette last;
-    static PaletteLooks looks = LooksFromPalette(last);
-    if (!(palette == last)) {
-        looks = LooksFromPalette(palette);
-        last = palette;
-    }
-    return looks;
-}
-
 // Room around the caption and icon in the implicit size, as the widget has.
 constexpr int kMarginX = 10, kMarginY = 5;
 
@@ -567,9 +555,7 @@ void QuickButton::setTextColor(const QColor& color)
 
 void QuickButton::applyFont()
 {
-    TFont font;
-    SetTFont(font, m_font, shownTextColor());
-    m_core.Font()->Assign(&font);
+    m_core.SetFont(SharedFont(m_font, shownTextColor()));
     updateImplicitSize();
     schedulePaint();
 }
@@ -583,7 +569,7 @@ void QuickButton::applyTextColor()
 {
     const TColor color = ToTColor(shownTextColor());
     if (color == m_core.Font()->Color()) return;
-    m_core.Font()->SetColor(color);
+    m_core.SetFont(SharedFont(m_font, shownTextColor()));
     schedulePaint();
 }
 
@@ -603,12 +589,13 @@ void QuickButton::connectPalette()
 void QuickButton::applyPalette()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    const PaletteLooks looks = CachedLooks(m_quickPalette ? PaletteOf(*m_quickPalette) : QGuiApplication::palette());
-    m_paletteText = looks.Text;
-    m_paletteDisabledText = looks.DisabledText;
+    const QPalette palette = m_quickPalette ? PaletteOf(*m_quickPalette) : QGuiApplication::palette();
+    const TPaletteLooks& looks = LooksFromPalette(palette);
+    m_paletteText = palette.color(QPalette::Active, QPalette::ButtonText);
+    m_paletteDisabledText = palette.color(QPalette::Disabled, QPalette::ButtonText);
     for (int i = 0; i < kButtonStateCount && *alive; ++i) {
         const auto state = EButtonState(i);
-        if (!m_userLooks[GradientBit(state)]) setGradient(state, looks.Gradients[size_t(i)]);
+        if (!m_userLooks[GradientBit(state)]) storeGradient(state, looks.Gradients[size_t(i)]);
         const TColor frame = ToTColor(looks.Frames[size_t(i)]);
         if (*alive && !m_userLooks[FrameBit(state)] && frame != m_core.FrameColor(state)) {
             m_core.SetFrameColor(state, frame);
@@ -618,8 +605,8 @@ void QuickButton::applyPalette()
     }
     if (!*alive) return;
     applyTextColor();
-    if (!m_userTextColor && m_textColor != looks.Text) {
-        m_textColor = looks.Text;
+    if (!m_userTextColor && m_textColor != m_paletteText) {
+        m_textColor = m_paletteText;
         emit textColorChanged();
     }
 }
@@ -698,16 +685,26 @@ QVariantList QuickButton::stops(EButtonState state) const
     return StopsOf(*m_core.Gradient(state));
 }
 
-// The text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
+// The text is checked first: a malformed one would leave a gradient half parsed.
 bool QuickButton::setGradient(EButtonState state, const QString& text)
 {
     const std::string stored = text.toStdString();
     if (stored == m_core.Gradient(state)->StoredString()) return true;
     if (!GradientError(text).isEmpty()) return false;
-    m_core.Gradient(state)->SetStoredString(stored);
+    auto gradient = std::make_shared<TCoolGradient>();
+    gradient->SetStoredString(stored);
+    storeGradient(state, std::move(gradient));
+    return true;
+}
+
+// A gradient is replaced, never changed: the palette's are shared by every button that follows it.
+void QuickButton::storeGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient)
+{
+    const bool changed = gradient->StoredString() != m_core.Gradient(state)->StoredString();
+    m_core.SetGradient(state, std::move(gradient));
+    if (!changed) return;
     schedulePaint();
     emitGradientChanged(state);
-    return true;
 }
 
 void QuickButton::setUserGradient(EButtonState state, const QString& text)

@@ -242,6 +242,7 @@ private:
     void setUserGradient(EButtonState state, const QString& text);
     void setUserStops(EButtonState state, const QVariantList& list);
     void setUserFrameColor(EButtonState state, const QColor& color);
+    void storeGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient);
     bool setGradient(EButtonState state, const QString& text);
     void emitGradientChanged(EButtonState state);
     void emitFrameColorChanged(EButtonState state);
