@@ -43,15 +43,6 @@ def until(what, probe, seconds=20):
     return lustrel.until(what, probe, seconds, fail)
 
 
-def application(pid):
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
-
-
 def named(node, name):
     """The first accessible object below `node` with this name, depth first."""
     for i in range(node.get_child_count()):
@@ -135,7 +126,7 @@ def render(tool, form, out):
 
 def edit(pid, form, original, tool):
     Atspi.init()
-    app = until("the studio on the accessibility bus", lambda: application(pid))
+    app = until("the studio on the accessibility bus", lambda: lustrel.accessible_application(pid))
     bar = until("the hover gradient's stop bar", lambda: named(app, "Hover gradient stops"))
     preview = until("the hover look's preview", lambda: named(app, "Hover look preview"))
     preview_rect = extents(preview)
@@ -196,7 +187,7 @@ def edit(pid, form, original, tool):
 
 def refused(pid, form, line):
     Atspi.init()
-    app = until("the studio on the accessibility bus", lambda: application(pid))
+    app = until("the studio on the accessibility bus", lambda: lustrel.accessible_application(pid))
     bad = open(form, "rb").read()
     folder = sorted(os.listdir(os.path.dirname(form)))
     # An edit to save: the hover stop bar still has the keys from the drag; its last stop nudged to the left.

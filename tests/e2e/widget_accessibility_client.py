@@ -39,15 +39,7 @@ def until(what, probe, seconds=20):
 Atspi.init()
 
 
-def application():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-
-
-app = until("the program among the desktop's applications", application)
+app = until("the program among the desktop's applications", lambda: lustrel.accessible_application(pid))
 
 
 # Qt gives a checkable push button, its own included, the role of a check box.
