@@ -137,16 +137,12 @@ public:
     // loses its window. False when a handler destroyed the core.
     bool EndAnimations();
 
-    // For tests and tools.
-    int32_t HoverStep() const { return FHoverStep; }
+    // The shadow's step (100 down to 0 by 5), for tools that show a shadow frame by frame.
     int32_t ShadowStep() const { return FShadowStep; }
-    // Null until the animation first ran, unless the core has a timer owner.
-    const TTimer* HoverTimer() const { return FHoverTimer.get(); }
-    const TTimer* ShadowTimer() const { return FShadowTimer.get(); }
-    const TBitmap* HoverBitmap() const { return FHoverBitmap.get(); }
-    const TBitmap* ShadowBitmap() const { return FShadowBitmap.get(); }
 
 private:
+    friend struct TButtonCoreProbe; // the tests' reader of what runs inside (tests/support/ButtonCoreProbe.h)
+
     void PaintState(TCanvas* Canvas, int Width, int Height, EButtonState State) const;
     std::unique_ptr<TTimer> MakeTimer(void (TButtonCore::*OnTimer)(TObject*));
     void StartHover(EButtonState From);

@@ -3,6 +3,7 @@
 #include <lustrel/windows/Motion.h>
 #include <lustrel/windows/TimerDriver.h>
 #include "support/Gradients.h"
+#include "support/ButtonCoreProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST(ButtonCore, ShadowGoesThroughTheHostAndEndsOnce)
         EXPECT_EQ(host.areas[i].Bottom, 25 + frame.Dy) << i;
         EXPECT_EQ(host.opacities[i], frame.Alpha) << i;
     }
-    EXPECT_EQ(host.core->ShadowBitmap(), nullptr);
+    EXPECT_EQ(TButtonCoreProbe::ShadowBitmap(*host.core), nullptr);
 
     host.shadow.clear();
     host.core->Click();

@@ -6,6 +6,7 @@
 #include "HelperWindows_p.h"
 #include "support/Gradients.h"
 #include "support/MessageRecorder.h"
+#include "support/ButtonCoreProbe.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -112,12 +113,12 @@ struct FaultFixture {
 void ExpectConsistent(const TLustrel* button, const TManualClock& clock)
 {
     SCOPED_TRACE(button->Name());
-    const bool shadowing = button->Core().ShadowTimer()->Enabled();
+    const bool shadowing = TButtonCoreProbe::ShadowTimer(button->Core())->Enabled();
     EXPECT_EQ(shadowing, button->ShadowWnd() != nullptr);
-    EXPECT_EQ(shadowing, button->Core().ShadowBitmap() != nullptr);
-    EXPECT_EQ(shadowing, clock.Scheduled(button->Core().ShadowTimer()));
-    EXPECT_EQ(button->Core().HoverTimer()->Enabled(), button->Core().HoverBitmap() != nullptr);
-    EXPECT_EQ(button->Core().HoverTimer()->Enabled(), clock.Scheduled(button->Core().HoverTimer()));
+    EXPECT_EQ(shadowing, TButtonCoreProbe::ShadowBitmap(button->Core()) != nullptr);
+    EXPECT_EQ(shadowing, clock.Scheduled(TButtonCoreProbe::ShadowTimer(button->Core())));
+    EXPECT_EQ(TButtonCoreProbe::HoverTimer(button->Core())->Enabled(), TButtonCoreProbe::HoverBitmap(button->Core()) != nullptr);
+    EXPECT_EQ(TButtonCoreProbe::HoverTimer(button->Core())->Enabled(), clock.Scheduled(TButtonCoreProbe::HoverTimer(button->Core())));
 }
 
 // Owners destroyed while animations run -------------------------------------------------------------------
@@ -141,8 +142,8 @@ TEST(LustrelFaults, DestroyedMidAnimationStopsEveryTickSilently)
         FaultFixture f;
         row.start(f);
         f.Tick(3);
-        ASSERT_TRUE(f.a->Core().HoverTimer()->Enabled() || f.a->Core().ShadowTimer()->Enabled());
-        const TTimer* timers[] = {f.a->Core().HoverTimer(), f.a->Core().ShadowTimer()};
+        ASSERT_TRUE(TButtonCoreProbe::HoverTimer(f.a->Core())->Enabled() || TButtonCoreProbe::ShadowTimer(f.a->Core())->Enabled());
+        const TTimer* timers[] = {TButtonCoreProbe::HoverTimer(f.a->Core()), TButtonCoreProbe::ShadowTimer(f.a->Core())};
         f.log.clear();
         if (row.wholeForm) {
             delete f.form;

@@ -3,6 +3,7 @@
 #include <lustrel/Lustrel.h>
 #include "IconData.h"
 #include "support/TestButton.h"
+#include "support/ButtonCoreProbe.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -199,27 +200,27 @@ TEST_F(ShownTest, TheWindowSurfaceHoldsDevicePixels)
 TEST_F(ShownTest, TheFadeAndTheShadowFollowTheRatio)
 {
     button->Perform(CM_MOUSEENTER, 0, 0);
-    ASSERT_NE(button->Core().HoverBitmap(), nullptr);
-    EXPECT_EQ(button->Core().HoverBitmap()->DevicePixelRatio(), 2);
-    EXPECT_EQ(button->Core().HoverBitmap()->Surface().Width(), 194);
+    ASSERT_NE(TButtonCoreProbe::HoverBitmap(button->Core()), nullptr);
+    EXPECT_EQ(TButtonCoreProbe::HoverBitmap(button->Core())->DevicePixelRatio(), 2);
+    EXPECT_EQ(TButtonCoreProbe::HoverBitmap(button->Core())->Surface().Width(), 194);
     clock.Advance(100);
     clock.Advance(100);
-    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
+    EXPECT_EQ(TButtonCoreProbe::HoverBitmap(button->Core()), nullptr);
 
     button->Click();
     clock.Advance(10);
-    ASSERT_NE(button->Core().ShadowBitmap(), nullptr);
-    EXPECT_EQ(button->Core().ShadowBitmap()->DevicePixelRatio(), 2);
+    ASSERT_NE(TButtonCoreProbe::ShadowBitmap(button->Core()), nullptr);
+    EXPECT_EQ(TButtonCoreProbe::ShadowBitmap(button->Core())->DevicePixelRatio(), 2);
     TRect rect;
     ASSERT_TRUE(GetWindowRect(button->ShadowWnd(), &rect));
-    EXPECT_EQ(button->Core().ShadowBitmap()->Surface().Width(), 2 * rect.Width());
-    EXPECT_EQ(button->Core().ShadowBitmap()->Surface().Height(), 2 * rect.Height());
+    EXPECT_EQ(TButtonCoreProbe::ShadowBitmap(button->Core())->Surface().Width(), 2 * rect.Width());
+    EXPECT_EQ(TButtonCoreProbe::ShadowBitmap(button->Core())->Surface().Height(), 2 * rect.Height());
     // The window holds those device pixels, not a 1x copy.
     TBitmap shown;
     shown.SetDevicePixelRatio(2);
     shown.SetSize(rect.Width(), rect.Height());
     ASSERT_TRUE(PrintWindow(button->ShadowWnd(), shown.Canvas()->Handle(), 0));
-    const TSurface& painted = button->Core().ShadowBitmap()->Surface();
+    const TSurface& painted = TButtonCoreProbe::ShadowBitmap(button->Core())->Surface();
     int differing = 0;
     for (int y = 0; y < painted.Height(); ++y)
         for (int x = 0; x < painted.Width(); ++x) differing += shown.Surface().Pixel(x, y) != painted.Pixel(x, y);

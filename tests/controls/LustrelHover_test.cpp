@@ -1,5 +1,6 @@
 #include <lustrel/Lustrel.h>
 #include "support/ButtonOnForm.h"
+#include "support/ButtonCoreProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ struct HoverTest : ::testing::Test, ButtonOnForm {
             for (int x = 0; x < s.Width(); ++x) n += s.Pixel(x, y) != before;
         return n;
     }
-    bool Fading() const { return button->Core().HoverTimer()->Enabled() && button->Core().HoverBitmap(); }
+    bool Fading() const { return TButtonCoreProbe::HoverTimer(button->Core())->Enabled() && TButtonCoreProbe::HoverBitmap(button->Core()); }
 };
 
 // Each channel: source x a / 255 + destination x (255 - a) / 255, within one level.
@@ -53,17 +54,17 @@ TEST_F(HoverTest, BlendFadesInOverEighteenTicksAndPaintsOnTheNineteenth)
     for (int tick = 1; tick <= 18; ++tick) {
         const TColor before = At(0, 0);
         Tick();
-        EXPECT_EQ(button->Core().HoverStep(), 5 * tick);
+        EXPECT_EQ(TButtonCoreProbe::HoverStep(button->Core()), 5 * tick);
         ExpectBlended(At(0, 0), before, kHover, 5 * tick, tick);
         EXPECT_EQ(At(96, 24), At(0, 0)) << tick; // the whole control, evenly
     }
     EXPECT_NE(At(0, 0), kHover); // 18 partial blends do not reach the hover look
     Tick();
-    EXPECT_FALSE(button->Core().HoverTimer()->Enabled());
-    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
+    EXPECT_FALSE(TButtonCoreProbe::HoverTimer(button->Core())->Enabled());
+    EXPECT_EQ(TButtonCoreProbe::HoverBitmap(button->Core()), nullptr);
     EXPECT_EQ(At(0, 0), kHover);
     EXPECT_EQ(At(96, 24), kHover);
-    EXPECT_EQ(button->Core().HoverStep(), 90);
+    EXPECT_EQ(TButtonCoreProbe::HoverStep(button->Core()), 90);
 }
 
 TEST_F(HoverTest, StretchGrowsFromTheCentre)
@@ -98,7 +99,7 @@ TEST_F(HoverTest, EvenWidthFirstTickDrawsNothing)
     button->Perform(CM_MOUSEENTER, 0, 0);
     Tick();
     EXPECT_EQ(Changed(PixelFromRGB(kNormal)), 0);
-    EXPECT_EQ(button->Core().HoverStep(), 5);
+    EXPECT_EQ(TButtonCoreProbe::HoverStep(button->Core()), 5);
     Tick();
     EXPECT_EQ(Changed(PixelFromRGB(kNormal)), 8 * 3);
 }
@@ -110,11 +111,11 @@ TEST_F(HoverTest, LeavingStopsTheFadeAndShowsTheNewLookAtOnce)
     for (int i = 0; i < 5; ++i) Tick();
     button->Perform(CM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(Fading());
-    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
+    EXPECT_EQ(TButtonCoreProbe::HoverBitmap(button->Core()), nullptr);
     EXPECT_EQ(At(0, 0), kNormal);
     clock.Advance(500);
     EXPECT_EQ(At(0, 0), kNormal);
-    EXPECT_EQ(button->Core().HoverStep(), 25);
+    EXPECT_EQ(TButtonCoreProbe::HoverStep(button->Core()), 25);
 }
 
 TEST_F(HoverTest, AClickRestartsTheFadeOverThePressedLook)
@@ -127,7 +128,7 @@ TEST_F(HoverTest, AClickRestartsTheFadeOverThePressedLook)
     EXPECT_EQ(At(0, 0), kDown);
     button->MouseUp(mbLeft, 0, 5, 5);
     EXPECT_TRUE(Fading());
-    EXPECT_EQ(button->Core().HoverStep(), 0);
+    EXPECT_EQ(TButtonCoreProbe::HoverStep(button->Core()), 0);
     EXPECT_EQ(At(0, 0), kDown);
     Tick();
     ExpectBlended(At(0, 0), kDown, kHover, 5, 1);
@@ -151,7 +152,7 @@ TEST_F(HoverTest, StyleChangesAndRepaintingWritersTakeEffectAtTheNextTick)
     button->SetHoverStyle(hsBlend);
     Tick();
     ExpectBlended(At(0, 0), kDown, kHover, 15, 3);
-    while (button->Core().HoverTimer()->Enabled()) Tick();
+    while (TButtonCoreProbe::HoverTimer(button->Core())->Enabled()) Tick();
     EXPECT_EQ(At(0, 0), kDown); // the closing paint shows the current look
 }
 
@@ -162,7 +163,7 @@ TEST_F(HoverTest, AResizeScalesTheCapturedLookAndNeverReadsPastIt)
     Tick();
     button->SetBounds(10, 10, 160, 40);
     Tick();
-    EXPECT_EQ(button->Core().HoverBitmap()->Width(), 97);
+    EXPECT_EQ(TButtonCoreProbe::HoverBitmap(button->Core())->Width(), 97);
     EXPECT_NE(At(150, 35), clWhite); // the captured look reaches the new corner, where the surface grew white
     button->SetBounds(10, 10, 30, 8);
     for (int i = 0; i < 17; ++i) Tick();
@@ -179,7 +180,7 @@ TEST_F(HoverTest, ANewWindowEndsTheFadeWithTheFullLook)
     button->SetParent(&form);   // and is made again
     ASSERT_TRUE(button->HandleAllocated());
     EXPECT_FALSE(Fading());
-    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
+    EXPECT_EQ(TButtonCoreProbe::HoverBitmap(button->Core()), nullptr);
     EXPECT_EQ(button->Core().State(), TLustrel::bsHover);
     EXPECT_EQ(At(0, 0), kHover);
 }
@@ -189,7 +190,7 @@ TEST_F(HoverTest, DestroyingTheButtonMidFadeStopsItsTicks)
     Show();
     button->Perform(CM_MOUSEENTER, 0, 0);
     Tick();
-    const TTimer* timer = button->Core().HoverTimer();
+    const TTimer* timer = TButtonCoreProbe::HoverTimer(button->Core());
     EXPECT_TRUE(clock.Scheduled(timer));
     delete button;
     EXPECT_FALSE(clock.Scheduled(timer));

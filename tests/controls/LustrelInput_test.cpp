@@ -1,6 +1,7 @@
 #include <lustrel/Lustrel.h>
 #include "support/TestButton.h"
 #include "support/TwoButtons.h"
+#include "support/ButtonCoreProbe.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -204,7 +205,7 @@ TEST(LustrelInput, ClickStartsTheShadowAndPressTakesTheFocus)
     InputFixture f;
     for (const Step& step : kClickFromOutside) f.Do(step);
     EXPECT_TRUE(f.button->Focused());
-    EXPECT_TRUE(f.button->Core().ShadowTimer()->Enabled());
+    EXPECT_TRUE(TButtonCoreProbe::ShadowTimer(f.button->Core())->Enabled());
     EXPECT_EQ(f.button->Core().ShadowStep(), 100);
 }
 

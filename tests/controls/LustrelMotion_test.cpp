@@ -2,6 +2,7 @@
 #include <lustrel/windows/Motion.h>
 #include "HelperWindows_p.h"
 #include "support/ButtonOnForm.h"
+#include "support/ButtonCoreProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ struct MotionButtonTest : ::testing::Test, ButtonOnForm {
     void ExpectNoShadow() const
     {
         EXPECT_EQ(button->ShadowWnd(), nullptr);
-        EXPECT_EQ(button->Core().ShadowBitmap(), nullptr);
-        EXPECT_FALSE(clock.Scheduled(button->Core().ShadowTimer()));
+        EXPECT_EQ(TButtonCoreProbe::ShadowBitmap(button->Core()), nullptr);
+        EXPECT_FALSE(clock.Scheduled(TButtonCoreProbe::ShadowTimer(button->Core())));
         EXPECT_EQ(HelperWindowCount(), 0);
     }
 };
@@ -58,8 +59,8 @@ TEST_F(MotionButtonTest, EnteringShowsTheHoverLookAtOnce)
     EXPECT_EQ(button->Core().State(), TLustrel::bsHover);
     EXPECT_EQ(At(0, 0), kHover);
     EXPECT_EQ(At(96, 24), kHover);
-    EXPECT_EQ(button->Core().HoverBitmap(), nullptr);
-    EXPECT_FALSE(clock.Scheduled(button->Core().HoverTimer()));
+    EXPECT_EQ(TButtonCoreProbe::HoverBitmap(button->Core()), nullptr);
+    EXPECT_FALSE(clock.Scheduled(TButtonCoreProbe::HoverTimer(button->Core())));
     button->Perform(CM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(At(48, 12), kNormal);
 }

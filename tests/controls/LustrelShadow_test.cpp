@@ -1,6 +1,7 @@
 #include <lustrel/Lustrel.h>
 #include "HelperWindows_p.h"
 #include "support/ButtonOnForm.h"
+#include "support/ButtonCoreProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,8 @@ TEST_F(ShadowTest, WindowShowsTheEnlargedLookAndGoesOnTheTwentiethTick)
 
     Tick();
     EXPECT_EQ(button->ShadowWnd(), nullptr);
-    EXPECT_EQ(button->Core().ShadowBitmap(), nullptr);
-    EXPECT_FALSE(button->Core().ShadowTimer()->Enabled());
+    EXPECT_EQ(TButtonCoreProbe::ShadowBitmap(button->Core()), nullptr);
+    EXPECT_FALSE(TButtonCoreProbe::ShadowTimer(button->Core())->Enabled());
     EXPECT_EQ(log, (std::vector<std::string>{"stop, windows 0"}));
     clock.Advance(200);
     EXPECT_EQ(log.size(), 1u);

@@ -3,6 +3,7 @@
 #include "support/TestButton.h"
 #include "support/Gradients.h"
 #include "IconData.h"
+#include "support/ButtonCoreProbe.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -355,13 +356,13 @@ TEST_F(PropertyTest, Defaults)
         EXPECT_EQ(g->Count(), 2);
     }
     EXPECT_EQ(button.Icon()->Graphic(), nullptr);
-    EXPECT_EQ(button.Core().HoverStep(), 0);
+    EXPECT_EQ(TButtonCoreProbe::HoverStep(button.Core()), 0);
     EXPECT_EQ(button.Core().ShadowStep(), 0);
     EXPECT_FALSE(button.TabStop()); // construction leaves it to the window's creation
     EXPECT_FALSE(button.HandleAllocated());
     EXPECT_EQ(button.ComponentCount(), 2); // the two timers
-    EXPECT_FALSE(button.Core().HoverTimer()->Enabled());
-    EXPECT_FALSE(button.Core().ShadowTimer()->Enabled());
+    EXPECT_FALSE(TButtonCoreProbe::HoverTimer(button.Core())->Enabled());
+    EXPECT_FALSE(TButtonCoreProbe::ShadowTimer(button.Core())->Enabled());
 }
 
 TEST_F(PropertyTest, InnerIncrementIsClamped)
@@ -462,10 +463,10 @@ TEST(LustrelWindow, CreationConfiguresTabStopAndTimers)
     enabled.SetTabStop(false);
     enabled.Handle();
     EXPECT_TRUE(enabled.TabStop());
-    EXPECT_EQ(enabled.Core().HoverTimer()->Interval(), 10u);
-    EXPECT_EQ(enabled.Core().ShadowTimer()->Interval(), 10u);
-    EXPECT_FALSE(enabled.Core().HoverTimer()->Enabled());
-    EXPECT_FALSE(enabled.Core().ShadowTimer()->Enabled());
+    EXPECT_EQ(TButtonCoreProbe::HoverTimer(enabled.Core())->Interval(), 10u);
+    EXPECT_EQ(TButtonCoreProbe::ShadowTimer(enabled.Core())->Interval(), 10u);
+    EXPECT_FALSE(TButtonCoreProbe::HoverTimer(enabled.Core())->Enabled());
+    EXPECT_FALSE(TButtonCoreProbe::ShadowTimer(enabled.Core())->Enabled());
 
     Button disabled;
     disabled.SetEnabled(false);

@@ -6,6 +6,7 @@
 #include <lustrel/windows/TimerDriver.h>
 #include "HelperWindows_p.h"
 #include "Unit1.h"
+#include "support/ButtonCoreProbe.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -157,13 +158,13 @@ struct SoakTest : ::testing::Test {
     {
         int shadows = 0;
         for (TLustrel* b : buttons) {
-            const bool shadowing = b->Core().ShadowTimer()->Enabled();
-            if (shadowing != (b->ShadowWnd() != nullptr) || shadowing != (b->Core().ShadowBitmap() != nullptr))
+            const bool shadowing = TButtonCoreProbe::ShadowTimer(b->Core())->Enabled();
+            if (shadowing != (b->ShadowWnd() != nullptr) || shadowing != (TButtonCoreProbe::ShadowBitmap(b->Core()) != nullptr))
                 return b->Name() + ": shadow timer, window and bitmap disagree";
-            if (shadowing != clock.Scheduled(b->Core().ShadowTimer())) return b->Name() + ": shadow timer not on the clock";
-            if (b->Core().HoverTimer()->Enabled() != (b->Core().HoverBitmap() != nullptr))
+            if (shadowing != clock.Scheduled(TButtonCoreProbe::ShadowTimer(b->Core()))) return b->Name() + ": shadow timer not on the clock";
+            if (TButtonCoreProbe::HoverTimer(b->Core())->Enabled() != (TButtonCoreProbe::HoverBitmap(b->Core()) != nullptr))
                 return b->Name() + ": fade timer and bitmap disagree";
-            if (b->Core().HoverTimer()->Enabled() != clock.Scheduled(b->Core().HoverTimer()))
+            if (TButtonCoreProbe::HoverTimer(b->Core())->Enabled() != clock.Scheduled(TButtonCoreProbe::HoverTimer(b->Core())))
                 return b->Name() + ": fade timer not on the clock";
             if (b->Core().State() == TLustrel::bsFocused && !b->Focused()) return b->Name() + ": focused look without focus";
             if (!b->Enabled() && b->Core().State() != TLustrel::bsDisabled) return b->Name() + ": disabled button changed";
@@ -218,10 +219,10 @@ TEST_F(SoakTest, RandomInputLeavesNothingBehind)
     for (size_t i = 0; i < buttons.size(); ++i) {
         TLustrel* b = buttons[i];
         SCOPED_TRACE(b->Name());
-        EXPECT_FALSE(b->Core().HoverTimer()->Enabled());
-        EXPECT_FALSE(b->Core().ShadowTimer()->Enabled());
-        EXPECT_EQ(b->Core().HoverBitmap(), nullptr);
-        EXPECT_EQ(b->Core().ShadowBitmap(), nullptr);
+        EXPECT_FALSE(TButtonCoreProbe::HoverTimer(b->Core())->Enabled());
+        EXPECT_FALSE(TButtonCoreProbe::ShadowTimer(b->Core())->Enabled());
+        EXPECT_EQ(TButtonCoreProbe::HoverBitmap(b->Core()), nullptr);
+        EXPECT_EQ(TButtonCoreProbe::ShadowBitmap(b->Core()), nullptr);
         EXPECT_EQ(GetWindowRgn(b->Handle()), regions[i]); // the shape made at start-up, never replaced
         EXPECT_EQ(stops[i], clicks[i]) << "each click's shadow ends once";
         EXPECT_NE(b->Core().State(), TLustrel::bsHover);

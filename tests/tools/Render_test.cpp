@@ -1,6 +1,7 @@
 #include "Render.h"
 #include <lustrel/components/FormReader.h>
 #include <lustrel/components/Resources.h>
+#include "support/ButtonCoreProbe.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -76,7 +77,7 @@ TEST(Render, EachLookIsPaintCanvasOfItsStateOverTheFormColour)
             render::Stage stage(form, "Lustrel1", size);
             stage.Reach(row.look);
             ASSERT_EQ(stage.Button().Core().State(), row.state) << render::LookName(row.look);
-            EXPECT_FALSE(stage.Button().Core().HoverTimer()->Enabled()) << "the fade runs to its end";
+            EXPECT_FALSE(TButtonCoreProbe::HoverTimer(stage.Button().Core())->Enabled()) << "the fade runs to its end";
             TBitmap expected;
             expected.SetSize(stage.Button().Width(), stage.Button().Height());
             expected.Surface().Fill(PixelFromRGB(ColorToRGB(clBtnFace)));
