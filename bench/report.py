@@ -206,9 +206,6 @@ def quick(path):
             ("hover frame 97x25, texture node / painted item", "HoverFrame_Lustrel", "HoverFrame_Painted", None),
             ("first frame, 200 buttons, item / Controls", "FirstFrame200_Lustrel", "FirstFrame200_Controls", 1.2)]
     print("\nQt Quick, software renderer: median processor time per iteration")
-<<<<<<< HEAD
-    verdicts = Verdicts()
-=======
     for name in ("HoverFrame_Lustrel", "HoverFrame_Controls", "SettledFrame_Lustrel", "SettledFrame_Controls",
                  "HoverFrame_EmptyWindow", "HoverFrame_Painted"):
         if name in stats:
@@ -216,8 +213,7 @@ def quick(path):
     for name in ("FirstFrame200_Lustrel", "FirstFrame200_Controls"):
         if name in stats:
             print(f"  {name:46}{stats[name]:8.2f} ms")
-    missed = 0
->>>>>>> quick
+    verdicts = Verdicts()
     for label, a, b, target in rows:
         if a not in stats or b not in stats or stats[b] <= 0:
             continue
