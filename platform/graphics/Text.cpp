@@ -5,7 +5,6 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -150,51 +149,9 @@ std::pair<int64_t, int64_t> BoxOrigin(const TextKeyView& key, int64_t width, int
     return {x, y};
 }
 
-// Run as the application goes.
-void ReleaseRenderTools();
-
-// What rendering reuses from one line to the next: the font last made and an image to draw in. Both go with
-// the application (a font must not outlive it).
-struct RenderTools {
-    QFont Font;
-    std::string Family;
-    int64_t FontHeight = 0;
-    TFontStyles Style = 0;
-    bool HasFont = false;
-    bool ReleaseRegistered = false;
-    QImage Canvas;
-
-    const QFont& FontFor(const TextKeyView& key)
-    {
-        if (!ReleaseRegistered) {
-            qAddPostRoutine(ReleaseRenderTools);
-            ReleaseRegistered = true;
-        }
-        if (!HasFont || key.Family != Family || key.FontHeight != FontHeight || key.Style != Style) {
-            Font = MakeFont(key);
-            Family = std::string(key.Family);
-            FontHeight = key.FontHeight;
-            Style = key.Style;
-            HasFont = true;
-        }
-        return Font;
-    }
-
-    void Release()
-    {
-        Font = QFont();
-        HasFont = false;
-        Canvas = QImage();
-    }
-};
-
-
-// Lines up to this size are drawn in the reused image; larger ones in their own.
-constexpr int kReusedWidth = 1024, kReusedHeight = 256;
-
-void Render(const TextKeyView& key, RenderedText& out, RenderTools& tools)
+void Render(const TextKeyView& key, RenderedText& out)
 {
-    const QFont& font = tools.FontFor(key);
+    const QFont font = MakeFont(key);
     const QString text = SingleLine(key.Text);
     const int layout = Qt::TextSingleLine | ((key.Flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
     const QSize size = QFontMetrics(font).size(layout, text);
@@ -208,20 +165,13 @@ void Render(const TextKeyView& key, RenderedText& out, RenderTools& tools)
     const Span area = Span{x - margin, y - margin, x + width + margin, y + height + margin}.Intersect(key.Visible);
     if (area.IsEmpty()) return;
 
-    // Drawn at the top-left corner of the image; glyphs sit on whole pixels, so where it is drawn changes no pixel.
-    const int64_t areaWidth = area.Right - area.Left, areaHeight = area.Bottom - area.Top;
-    QImage own;
-    const bool reuse = areaWidth <= kReusedWidth && areaHeight <= kReusedHeight;
-    if (reuse && tools.Canvas.isNull())
-        tools.Canvas = QImage(kReusedWidth, kReusedHeight, QImage::Format_ARGB32_Premultiplied);
-    if (!reuse) own = QImage(static_cast<int>(areaWidth), static_cast<int>(areaHeight), QImage::Format_ARGB32_Premultiplied);
-    QImage& image = reuse ? tools.Canvas : own;
+    const int imageWidth = static_cast<int>(area.Right - area.Left);
+    const int imageHeight = static_cast<int>(area.Bottom - area.Top);
+    QImage image(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return;
-    const int imageWidth = static_cast<int>(areaWidth), imageHeight = static_cast<int>(areaHeight);
-    for (int r = 0; r < imageHeight; ++r) std::memset(image.scanLine(r), 0, static_cast<size_t>(imageWidth) * 4);
+    image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.setClipRect(0, 0, imageWidth, imageHeight);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(font);
         painter.setPen(QColor(GetRValue(key.Color), GetGValue(key.Color), GetBValue(key.Color)));
@@ -288,17 +238,11 @@ public:
         FEntries.clear();
         FHashes.clear();
         FUncached.reset();
-        FTools.Release();
         FPixels = 0;
         FCounters = {};
     }
 
     TextCacheCounters Counters() const { return FCounters; }
-    void ReleaseTools()
-    {
-        FTools.Release();
-        FTools.ReleaseRegistered = false;
-    }
     std::mutex Mutex;
 
 private:
@@ -315,7 +259,7 @@ private:
             }
         rendered = true;
         auto entry = std::make_unique<RenderedText>();
-        Render(key, *entry, FTools);
+        Render(key, *entry);
         entry->Key = {std::string(key.Family), std::string(key.Text), key.FontHeight, key.Style, key.Color,
                       key.Flags, key.Width, key.Height, key.Visible};
         entry->Hash = hash;
@@ -343,7 +287,6 @@ private:
 
     std::vector<std::unique_ptr<RenderedText>> FEntries;
     std::vector<uint64_t> FHashes; // FEntries' hashes, in the same order
-    RenderTools FTools;
     std::unique_ptr<RenderedText> FUncached;
     size_t FPixels = 0;
     uint64_t FClock = 0;
@@ -356,11 +299,6 @@ TextCache& Cache()
     return cache;
 }
 
-void ReleaseRenderTools()
-{
-    std::lock_guard lock(Cache().Mutex);
-    Cache().ReleaseTools();
-}
 
 } // namespace
 
