@@ -11,9 +11,7 @@ example=${1:?usage: quick_accessibility_e2e.sh path/to/lustrel-quick-example}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xsession.sh"
 xsession_a11y_session "$0" "$@"
-xsession_workdir
-trap xsession_stop EXIT
-xsession_start || fail "no X session"
+xsession_begin
 
 xsession_start_a11y_bus "$here/accessibility_client.py"
 

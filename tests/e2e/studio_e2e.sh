@@ -16,10 +16,7 @@ xsession_a11y_session "$0" "$@"
 studio=${1:?usage: studio_e2e.sh path/to/lustrel-studio path/to/lustrel-render}
 render=${2:?usage: studio_e2e.sh path/to/lustrel-studio path/to/lustrel-render}
 client=$here/studio_client.py
-xsession_workdir
-trap xsession_stop EXIT
-xsession_start || fail "no X session"
-xdotool mousemove 0 0
+xsession_begin
 xsession_start_a11y_bus "$client"
 
 # Never the repository's form: a copy in a folder of its own, which holds nothing else.

@@ -13,7 +13,8 @@
 #   fail "why"                              prints it, keeps the last screenshot, exits 1
 # Every process handed to xsession_track is ended by xsession_stop, the latest first.
 # The scripts that drive the demo start alike:
-#   xsession_demo_prologue "$@"             sets demo ($1), work and the session; the pointer away from the buttons
+#   xsession_begin                          sets work, starts the session (ended on exit), the pointer in a corner
+#   xsession_demo_prologue "$@"             sets demo ($1), then xsession_begin
 #   xsession_launch_demo [VAR=value ...]    the demo traced, its window found: sets demo_pid, wid
 #   xsession_read_places                    sets centre[button]="x y" (client coordinates) and rest="x y"
 # Python run from here imports $XSESSION_SUPPORT (tests/support/lustrel.py).
@@ -212,6 +213,11 @@ xsession_close_program() {
 # button.
 xsession_demo_prologue() {
     demo=${1:?usage: $(basename "$0") path/to/lustrel-demo}
+    xsession_begin
+}
+
+# The scratch folder, the session ended on exit, the X server started and the pointer in a corner.
+xsession_begin() {
     xsession_workdir
     trap xsession_stop EXIT
     xsession_start || fail "no X session"
