@@ -5,14 +5,11 @@
 #include <lustrel/ButtonCore.h>
 #include <lustrel/QtLooks.h>
 
-#include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QString>
 #include <QVariantList>
 
-#include <array>
 #include <optional>
 
 namespace lustrel::quick {

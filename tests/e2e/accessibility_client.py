@@ -21,6 +21,7 @@ from gi.repository import Atspi  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import lustrel  # noqa: E402
+from lustrel import fail, until  # noqa: E402
 from lustrel import describe  # noqa: E402
 
 if sys.argv[1:] == ["--probe"]:
@@ -33,16 +34,6 @@ pid, trace = int(sys.argv[1]), sys.argv[2]
 # The action's plain name is the one to check; its replacement is localized.
 warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
 PRESSED = "Lustrel3"
-
-
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def until(what, probe, seconds=20):
-    """The first true result of probe() within the time, else the test fails."""
-    return lustrel.until(what, probe, seconds, fail)
 
 
 def caption_name(caption):

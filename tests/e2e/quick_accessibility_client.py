@@ -18,20 +18,11 @@ from gi.repository import Atspi  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import lustrel  # noqa: E402
+from lustrel import fail, until  # noqa: E402
 
 pid, trace = int(sys.argv[1]), sys.argv[2]
 warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
 NAMES = ["Perspective", "Reverse", "Zoom", "Sine", "Bold", "Italic", "Underline"]
-
-
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def until(what, probe, seconds=20):
-    """The first true result of probe() within the time, else the test fails."""
-    return lustrel.until(what, probe, seconds, fail)
 
 
 Atspi.init()

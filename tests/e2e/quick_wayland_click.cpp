@@ -8,6 +8,7 @@
 
 #include <lustrel/windows/HelperWindows.h>
 #include "HelperWindows_p.h"
+#include "InProcessChecks.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -28,29 +29,11 @@ using namespace lustrel;
 using lustrel::quick::QuickButton;
 using lustrel::quick::SceneShadow;
 
+using namespace e2e;
+
 namespace {
 
-constexpr int TimeoutMs = 20000; // generous: only a fault makes a wait run out
-
-int Failures = 0;
 QQuickWindow* Window = nullptr;
-
-void Fail(const std::string& message)
-{
-    std::fprintf(stderr, "FAIL: %s\n", message.c_str());
-    ++Failures;
-}
-
-// Repeats `step` every 10 ms until it returns true, then runs `next`; past the timeout it fails with `what`.
-void WaitFor(const std::string& what, std::function<bool()> step, std::function<void()> next, int elapsed = 0)
-{
-    if (step()) return next();
-    if (elapsed > TimeoutMs) {
-        Fail("no " + what + " within " + std::to_string(TimeoutMs / 1000) + " s");
-        return (void)Window->close();
-    }
-    QTimer::singleShot(10, [=] { WaitFor(what, step, next, elapsed + 10); });
-}
 
 SceneShadow* ShadowItem()
 {
@@ -144,6 +127,11 @@ void Start()
 }
 
 } // namespace
+
+void e2e::GiveUp()
+{
+    Window->close();
+}
 
 int main(int argc, char** argv)
 {

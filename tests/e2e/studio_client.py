@@ -2,7 +2,6 @@
 """The studio driven as a user drives it (tests/e2e/studio_e2e.sh runs it on the private session and bus): the
 controls are found over AT-SPI, the pointer and keys come from xdotool, the pixels from the X server.
 
-  studio_client.py --probe                       exit 0 once the accessibility bus answers
   studio_client.py edit PID FORM ORIGINAL RENDER   drags the last stop of Lustrel3's hover gradient, checks the
                                                    preview, undo, redo, Ctrl+S into FORM and lustrel-render of it
   studio_client.py refused PID FORM LINE         then, FORM gone bad on disk, an edit and Ctrl+S show the
@@ -23,24 +22,11 @@ from gi.repository import Atspi  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import lustrel  # noqa: E402
-
-if sys.argv[1:] == ["--probe"]:
-    Atspi.init()
-    Atspi.get_desktop(0).get_child_count()
-    sys.exit(0)
+from lustrel import fail, until  # noqa: E402
 
 # The stop bar's geometry (studio/StopBar.cpp): the bar keeps 6 pixels at either end for half a handle, and the
 # handles hang below it.
 BAR_MARGIN = 6
-
-
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def until(what, probe, seconds=20):
-    return lustrel.until(what, probe, seconds, fail)
 
 
 def named(node, name):

@@ -17,7 +17,7 @@ studio=${1:?usage: studio_e2e.sh path/to/lustrel-studio path/to/lustrel-render}
 render=${2:?usage: studio_e2e.sh path/to/lustrel-studio path/to/lustrel-render}
 client=$here/studio_client.py
 xsession_begin
-xsession_start_a11y_bus "$client"
+xsession_start_a11y_bus "$here/accessibility_client.py"
 
 # Never the repository's form: a copy in a folder of its own, which holds nothing else.
 original=$here/../../demo/Unit1.form

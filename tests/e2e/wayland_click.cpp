@@ -6,6 +6,7 @@
 #include <lustrel/components/Forms.h>
 #include <lustrel/windows/HelperWindows.h>
 #include "HelperWindows_p.h"
+#include "InProcessChecks.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -23,28 +24,10 @@
 
 using namespace lustrel;
 
+using namespace e2e;
+
 namespace {
 
-constexpr int TimeoutMs = 20000; // generous: only a fault makes a wait run out
-
-int Failures = 0;
-
-void Fail(const std::string& message)
-{
-    std::fprintf(stderr, "FAIL: %s\n", message.c_str());
-    ++Failures;
-}
-
-// Repeats `step` every 10 ms until it returns true, then runs `next`; past the timeout it fails with `what`.
-void WaitFor(const std::string& what, std::function<bool()> step, std::function<void()> next, int elapsed = 0)
-{
-    if (step()) return next();
-    if (elapsed > TimeoutMs) {
-        Fail("no " + what + " within " + std::to_string(TimeoutMs / 1000) + " s");
-        return Form1->Close();
-    }
-    QTimer::singleShot(10, [=] { WaitFor(what, step, next, elapsed + 10); });
-}
 
 std::set<QObject*> ChildWidgets()
 {
@@ -143,6 +126,11 @@ void Start()
 }
 
 } // namespace
+
+void e2e::GiveUp()
+{
+    Form1->Close();
+}
 
 int main(int argc, char** argv)
 {

@@ -20,20 +20,11 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import lustrel  # noqa: E402
+from lustrel import fail, until  # noqa: E402
 
 pid = int(sys.argv[1])
 warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
 NAMES = ["Count", "Count, round", "Slow", "Medium", "Fast", "Name\u2026"]
-
-
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def until(what, probe, seconds=20):
-    """The first true result of probe() within the time, else the test fails."""
-    return lustrel.until(what, probe, seconds, fail)
 
 
 Atspi.init()
@@ -95,10 +86,8 @@ def tree(node, depth=0):
     return lines
 
 
-try:
-    lustrel.until("buttons named %s" % NAMES, lambda: sorted(buttons()) == sorted(NAMES))
-except AssertionError as missing:
-    fail("%s; the program's tree:\n%s" % (missing, "\n".join(tree(app))))
+until("buttons named %s" % NAMES, lambda: sorted(buttons()) == sorted(NAMES),
+      fail=lambda message: fail("%s; the program's tree:\n%s" % (message, "\n".join(tree(app)))))
 print("buttons:", roles())
 for name in NAMES:
     wanted = "check box" if name in ("Slow", "Medium", "Fast") else "push button"

@@ -310,18 +310,21 @@ def with_role(node, role):
     return found
 
 
-def until(what, probe, seconds=20, fail=None):
-    """The first true result of probe() within the time; else fail(message), or AssertionError."""
+def fail(message):
+    """A check's end: a FAIL line on standard output, then exit status 1."""
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def until(what, probe, seconds=20, fail=fail):
+    """The first true result of probe() within the time; else fail(message)."""
     deadline = time.monotonic() + seconds
     while True:
         result = probe()
         if result:
             return result
         if time.monotonic() > deadline:
-            message = "%s: not within %d s" % (what, seconds)
-            if fail:
-                fail(message)
-            raise AssertionError(message)
+            return fail("%s: not within %d s" % (what, seconds))
         time.sleep(0.1)
 
 

@@ -354,6 +354,28 @@ TEST(Button, EveryClickCastsAShadowThatEndsOnce)
     EXPECT_EQ(HelperWindowCount(), 0);
 }
 
+// Buttons that follow one palette share its looks and font: a look set on one of them, or a palette of its own,
+// is that button's alone.
+TEST(Button, WhatOneButtonSetsStaysItsOwn)
+{
+    QWidget window;
+    auto* a = new Button(QStringLiteral("a"), &window);
+    auto* b = new Button(QStringLiteral("b"), &window);
+    const QString normal = b->normalGradient(), hover = b->hoverGradient();
+    const TColor caption = b->core().Font()->Color();
+    ASSERT_EQ(a->normalGradient(), normal);
+    a->setNormalGradient(looks::Flat(looks::kNormal));
+    QPalette own = a->palette();
+    own.setColor(QPalette::Button, QColor(10, 20, 30));
+    own.setColor(QPalette::ButtonText, QColor(250, 0, 0));
+    a->setPalette(own);
+    EXPECT_NE(a->hoverGradient(), hover);
+    EXPECT_NE(a->core().Font()->Color(), caption);
+    EXPECT_EQ(b->normalGradient(), normal);
+    EXPECT_EQ(b->hoverGradient(), hover);
+    EXPECT_EQ(b->core().Font()->Color(), caption);
+}
+
 // Every click Qt decides casts one shadow, however it comes; with less motion its end is told at once. Input's
 // clicks cast it after the click's signals, a click by code (click()) before them.
 TEST(Button, EveryClickQtDecidesCastsOneShadow)
