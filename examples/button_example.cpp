@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QStyleFactory>
 
 int main(int argc, char** argv)
@@ -20,8 +22,14 @@ int main(int argc, char** argv)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); // the same picture everywhere
     if (options.isSet(QStringLiteral("dark"))) QApplication::setPalette(DarkPalette());
     const auto window = MakeButtonExample();
+    if (options.isSet(QStringLiteral("screenshot"))) QCursor::setPos(-50, -50); // no button under the pointer
     window->show();
     if (options.isSet(QStringLiteral("screenshot"))) {
+        // The focused button shows its look once the window is active, which a loaded machine delays.
+        QElapsedTimer waited;
+        waited.start();
+        while (!window->isActiveWindow() && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QApplication::processEvents();
         return window->grab().save(options.value(QStringLiteral("screenshot")), "PNG") ? 0 : 1;
     }

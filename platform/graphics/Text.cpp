@@ -149,59 +149,157 @@ std::pair<int64_t, int64_t> BoxOrigin(const TextKeyView& key, int64_t width, int
     return {x, y};
 }
 
-void Render(const TextKeyView& key, RenderedText& out)
-{
-    const QFont font = MakeFont(key);
-    const QString text = SingleLine(key.Text);
-    const int layout = Qt::TextSingleLine | ((key.Flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
-    const QSize size = QFontMetrics(font).size(layout, text);
-    out.LineHeight = size.height();
-    out.BoxWidth = size.width();
+// The pixels lines are drawn in, kept transparent between misses so that none needs clearing first. A line gets
+// an image over them exactly its room's size: clipping at the image's edge draws as no clip would, where a clip
+// inside a larger image moves underlines and strike-outs.
+class Scratch {
+public:
+    // An image over the pixels, or null when it would be larger than kMaxScratchPixels.
+    QImage Image(int64_t width, int64_t height)
+    {
+        if (width <= 0 || height <= 0 || width * height > kMaxScratchPixels) return {};
+        if (FPixels.size() < static_cast<size_t>(width * height)) FPixels.resize(static_cast<size_t>(width * height));
+        return QImage(reinterpret_cast<uchar*>(FPixels.data()), static_cast<int>(width), static_cast<int>(height),
+                      static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
+    }
 
-    const int64_t width = size.width(), height = size.height();
+    static Scratch& Instance()
+    {
+        static Scratch scratch;
+        return scratch;
+    }
+
+private:
+    static constexpr int64_t kMaxScratchPixels = int64_t{1} << 19;
+    std::vector<uint32_t> FPixels;
+};
+
+struct Line {
+    QFont Font;
+    QString Text;
+    int Layout = 0; // Qt's text flags
+};
+
+// A row's first and last pixels with ink, or {-1, -1}. Premultiplied: a pixel without ink is zero.
+std::pair<int, int> InkInRow(const uint32_t* row, int width)
+{
+    // Most rows of the margins are empty: eight pixels at a time through four accumulators.
+    uint64_t any[4] = {};
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        uint64_t words[4];
+        std::memcpy(words, row + i, sizeof words);
+        for (int k = 0; k < 4; ++k) any[k] |= words[k];
+    }
+    for (; i < width; ++i) any[0] |= row[i];
+    if (!(any[0] | any[1] | any[2] | any[3])) return {-1, -1};
+    int first = 0, last = width - 1;
+    while (!row[first]) ++first;
+    while (!row[last]) --last;
+    return {first, last};
+}
+
+// Draws the line into `image`, transparent and left so, with its advance box's top-left corner where a box of
+// the guessed size leaves its margin, measuring it as it goes unless the guess is the measure. False when the
+// ink's area for the box reaches past the image: the guess was short.
+bool DrawLine(const TextKeyView& key, const Line& line, QSize guess, QImage& image, RenderedText& out,
+              bool measured = false)
+{
+    const int guessMargin = std::max(guess.height(), 2);
+    const QRect room = image.rect();
+    QRect box;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(line.Font);
+        painter.setPen(QColor(GetRValue(key.Color), GetGValue(key.Color), GetBValue(key.Color)));
+        painter.drawText(QRect(guessMargin, guessMargin, guess.width(), guess.height()),
+                         line.Layout | Qt::TextDontClip | Qt::AlignLeft | Qt::AlignTop, line.Text, &box);
+    }
+    const auto clear = [&] {
+        for (int r = 0; r < room.height(); ++r)
+            std::memset(image.scanLine(r), 0, static_cast<size_t>(room.width()) * sizeof(uint32_t));
+    };
+
+    const int64_t width = measured ? guess.width() : box.width(), height = measured ? guess.height() : box.height();
     const auto [x, y] = BoxOrigin(key, width, height);
     // Ink may reach past the advance box (overhangs, accents); a line height of margin holds it.
     const int64_t margin = std::max<int64_t>(height, 2);
     const Span area = Span{x - margin, y - margin, x + width + margin, y + height + margin}.Intersect(key.Visible);
-    if (area.IsEmpty()) return;
-
-    const int imageWidth = static_cast<int>(area.Right - area.Left);
-    const int imageHeight = static_cast<int>(area.Bottom - area.Top);
-    QImage image(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return;
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(font);
-        painter.setPen(QColor(GetRValue(key.Color), GetGValue(key.Color), GetBValue(key.Color)));
-        painter.drawText(QRect(static_cast<int>(x - area.Left), static_cast<int>(y - area.Top), size.width(),
-                               size.height()),
-                         layout | Qt::TextDontClip | Qt::AlignLeft | Qt::AlignTop, text);
+    // The image holds the rectangle's point (x, y) at (guessMargin, guessMargin).
+    const int64_t dx = guessMargin - x, dy = guessMargin - y;
+    const Span inImage{area.Left + dx, area.Top + dy, area.Right + dx, area.Bottom + dy};
+    if (!area.IsEmpty() && inImage.Intersect({0, 0, room.width(), room.height()}) != inImage) {
+        clear();
+        return false;
+    }
+    out.LineHeight = static_cast<int>(height);
+    out.BoxWidth = width;
+    if (area.IsEmpty()) {
+        clear();
+        return true;
     }
 
-    int left = imageWidth, top = imageHeight, right = -1, bottom = -1;
-    for (int r = 0; r < imageHeight; ++r) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(r));
-        int first = 0, last = imageWidth - 1;
-        while (first < imageWidth && !(row[first] >> 24)) ++first;
-        if (first == imageWidth) continue;
-        while (!(row[last] >> 24)) --last;
+    const int areaLeft = static_cast<int>(inImage.Left), areaWidth = static_cast<int>(inImage.Right - inImage.Left);
+    int left = INT32_MAX, top = -1, right = -1, bottom = -1;
+    for (int r = static_cast<int>(inImage.Top); r < inImage.Bottom; ++r) {
+        const auto [first, last] =
+            InkInRow(reinterpret_cast<const uint32_t*>(image.constScanLine(r)) + areaLeft, areaWidth);
+        if (first < 0) continue;
         left = std::min(left, first);
         right = std::max(right, last);
-        top = std::min(top, r);
+        if (top < 0) top = r;
         bottom = r;
     }
-    if (right < 0) return;
-    out.X = area.Left + left;
-    out.Y = area.Top + top;
-    out.ImageWidth = right - left + 1;
-    out.ImageHeight = bottom - top + 1;
-    out.Pixels.resize(static_cast<size_t>(out.ImageWidth) * static_cast<size_t>(out.ImageHeight));
-    for (int r = 0; r < out.ImageHeight; ++r)
-        std::memcpy(out.Pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(out.ImageWidth),
-                    reinterpret_cast<const uint32_t*>(image.constScanLine(top + r)) + left,
-                    static_cast<size_t>(out.ImageWidth) * sizeof(uint32_t));
+    if (right >= 0) {
+        out.X = left + areaLeft - dx;
+        out.Y = top - dy;
+        out.ImageWidth = right - left + 1;
+        out.ImageHeight = bottom - top + 1;
+        out.Pixels.resize(static_cast<size_t>(out.ImageWidth) * static_cast<size_t>(out.ImageHeight));
+        for (int r = 0; r < out.ImageHeight; ++r)
+            std::memcpy(out.Pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(out.ImageWidth),
+                        reinterpret_cast<const uint32_t*>(image.constScanLine(top + r)) + areaLeft + left,
+                        static_cast<size_t>(out.ImageWidth) * sizeof(uint32_t));
+    }
+    clear();
+    return true;
+}
+
+// Laying a line out costs the most, so it is laid out once: drawn in room guessed from the font's metrics and
+// measured as it is drawn. Only a guess too short (wide or fallback glyphs) draws it again in room of its size.
+void Render(const TextKeyView& key, RenderedText& out)
+{
+    const Line line{MakeFont(key), SingleLine(key.Text),
+                    // The first of several length variants, as the measure takes it.
+                    Qt::TextSingleLine | Qt::TextLongestVariant |
+                        ((key.Flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic)};
+    const QFontMetrics metrics(line.Font);
+    const auto roomFor = [](QSize size) {
+        const int64_t margin = std::max(size.height(), 2);
+        return std::pair{int64_t{size.width()} + 2 * margin, int64_t{size.height()} + 2 * margin};
+    };
+    // Wide enough for most lines: four fifths of the font's size a character, and a line's height more.
+    const int64_t guessWidth = int64_t{line.Font.pixelSize()} * 4 * line.Text.size() / 5 + metrics.height();
+    // An underlined mnemonic shapes the line in pieces, a little wider than the measure, which places it.
+    const bool placedByMeasure = (line.Layout & Qt::TextShowMnemonic) && line.Text.contains(u'&');
+    if (!placedByMeasure && guessWidth < kMaxPixelSize * 4) {
+        const QSize guess(static_cast<int>(guessWidth), metrics.height());
+        const auto [w, h] = roomFor(guess);
+        if (QImage image = Scratch::Instance().Image(w, h); !image.isNull() && DrawLine(key, line, guess, image, out))
+            return;
+    }
+    const QSize size = metrics.size(line.Layout, line.Text);
+    const auto [w, h] = roomFor(size);
+    QImage image = Scratch::Instance().Image(w, h);
+    if (image.isNull()) {
+        // Longer than the scratch pixels hold: an image of its own.
+        if (w > INT32_MAX || h > INT32_MAX) return;
+        image = QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return;
+        image.fill(Qt::transparent);
+    }
+    DrawLine(key, line, size, image, out, true);
 }
 
 // A rendering and where its image goes, relative to the rectangle.
