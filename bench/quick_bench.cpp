@@ -2,8 +2,10 @@
 // same run:
 // - one hover-fade frame of a 97×25 button in a window of its size: the tick, the paint and what reaches the
 //   scene graph, up to the rendered window (grabWindow renders it into an image); the baseline is a Controls
-//   Button whose background is a Rectangle with a three-stop Gradient and a ColorAnimation on hover, one frame of
-//   its animation per iteration; and the same item drawn through a QQuickPaintedItem instead of its texture node,
+//   Button whose background is a Rectangle with a three-stop Gradient, each frame setting the stops' colours a
+//   hover ColorAnimation of 190 ms would set at that frame (Qt Quick's animations cannot be stepped by a clock
+//   of the benchmark's: they start and stop their driver from the event loop and then read the wall clock);
+//   and the same item drawn through a QQuickPaintedItem instead of its texture node,
 //   the other way a Qt Quick item can show the core's paint; and each window's frame with nothing moving, which a
 //   hover frame less gives what the fade itself adds;
 // - the first frame of a window of 200 buttons, from creating the window to its first rendered frame.
@@ -13,8 +15,6 @@
 #include <lustrel/ButtonCore.h>
 #include <lustrel/windows/TimerDriver.h>
 
-#include <QAbstractAnimation>
-#include <QAnimationDriver>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,8 +25,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(LustrelPlugin)
 
@@ -36,20 +38,6 @@ namespace {
 
 constexpr char kNormalGradient[] = "V•3•0•16577000•500•16048594•1000•16643051•";
 constexpr char kHoverGradient[] = "V•3•0•15072255•500•3392244•1000•12053500•";
-
-// Qt Quick's animations on a clock that moves only when told.
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-    void Step(qint64 milliseconds)
-    {
-        m_time += milliseconds;
-        advance();
-    }
-    qint64 elapsed() const override { return m_time; }
-
-private:
-    qint64 m_time = 0;
-};
 
 // The same core shown through QQuickPaintedItem: the core paints into the scratch surface and QPainter draws that
 // into the item's own image, which the scene graph then takes.
@@ -136,71 +124,86 @@ import QtQuick.Controls.Basic
 Window {
     width: 97; height: 25; visible: true
     Button {
-        id: control; width: 97; height: 25; text: "Perspective"; hoverEnabled: true
+        width: 97; height: 25; text: "Perspective"; hoverEnabled: true
         background: Rectangle {
             gradient: Gradient {
-                GradientStop { position: 0; color: control.hovered ? "#fffbe5" : "#e8f4fc"
-                               Behavior on color { ColorAnimation { duration: 190 } } }
-                GradientStop { position: 0.5; color: control.hovered ? "#f4c233" : "#d2e1f4"
-                               Behavior on color { ColorAnimation { duration: 190 } } }
-                GradientStop { position: 1; color: control.hovered ? "#fcebb7" : "#ebf4fd"
-                               Behavior on color { ColorAnimation { duration: 190 } } }
+                GradientStop { position: 0; color: "#e8f4fc" }
+                GradientStop { position: 0.5; color: "#d2e1f4" }
+                GradientStop { position: 1; color: "#ebf4fd" }
             }
             border.color: "#7792b9"
         }
     }
 })";
 
-// A frame of a running fade per iteration; between fades (out of the timing) the pointer leaves and enters again.
-template <typename IsFading>
-void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading)
+// A frame of a running fade per iteration, `frame` stepping it; between fades (out of the timing) the pointer
+// leaves and enters again. A frame whose face above the caption shows nothing new measures less than a frame:
+// when most do, the figure fails.
+template <typename IsFading, typename Frame>
+void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading, Frame frame)
 {
     TManualClock clock;
-    ManualAnimationDriver animations;
-    animations.install();
     const auto window = MakeWindow(qml);
     QQuickItem* button = window->contentItem()->childItems().constFirst();
-    window->grabWindow();
-    int frame = 0;
+    QRgb face = window->grabWindow().pixel(48, 4);
+    int shown = 0, still = 0;
     for (auto _ : state) {
-        if (!fading(button, frame)) {
+        if (!fading(button, shown)) {
             state.PauseTiming();
             MovePointer(*window, QPointF(200, 200));
             clock.Advance(500);
-            animations.Step(500);
-            window->grabWindow();
+            face = window->grabWindow().pixel(48, 4);
             MovePointer(*window, QPointF(40, 12));
-            frame = 0;
+            shown = 0;
             state.ResumeTiming();
         }
         clock.Advance(10);
-        animations.Step(10);
-        benchmark::DoNotOptimize(window->grabWindow());
-        ++frame;
+        frame(button, shown);
+        const QRgb now = window->grabWindow().pixel(48, 4);
+        still += now == face;
+        face = now;
+        ++shown;
     }
-    animations.uninstall();
+    if (still > 2 + state.iterations() / 2) state.SkipWithError("the fade's frames showed nothing new");
 }
 
 void BM_HoverFrame_Lustrel(benchmark::State& state)
 {
-    HoverFrames(state, kLustrelWindow,
-                [](QQuickItem* item, int) { return static_cast<quick::QuickButton*>(item)->core().Fading(); });
+    HoverFrames(
+        state, kLustrelWindow,
+        [](QQuickItem* item, int) { return static_cast<quick::QuickButton*>(item)->core().Fading(); },
+        [](QQuickItem*, int) {});
 }
 
 void BM_HoverFrame_Painted(benchmark::State& state)
 {
-    HoverFrames(state, kPaintedWindow, [](QQuickItem* item, int) { return static_cast<PaintedButton*>(item)->Fading(); });
+    HoverFrames(
+        state, kPaintedWindow, [](QQuickItem* item, int) { return static_cast<PaintedButton*>(item)->Fading(); },
+        [](QQuickItem*, int) {});
 }
 
 void BM_HoverFrame_Controls(benchmark::State& state)
 {
-    // Each animation runs 190 ms: 19 frames of 10 ms.
-    HoverFrames(state, kControlsWindow, [&state](QQuickItem* item, int frame) {
-        if (frame == 1 && !item->property("hovered").toBool()) {
-            state.SkipWithError("the Controls button is not hovered");
-        }
-        return frame > 0 && frame < 19;
-    });
+    // A ColorAnimation's colours, 190 ms in 19 frames of 10 ms: each channel linear from the normal to the hover
+    // colour.
+    const QColor normal[] = {QColor(0xe8f4fc), QColor(0xd2e1f4), QColor(0xebf4fd)};
+    const QColor hover[] = {QColor(0xfffbe5), QColor(0xf4c233), QColor(0xfcebb7)};
+    std::vector<QObject*> stops;
+    HoverFrames(
+        state, kControlsWindow, [](QQuickItem*, int frame) { return frame > 0 && frame < 19; },
+        [&](QQuickItem* item, int frame) {
+            if (stops.empty()) {
+                for (QObject* child : item->findChildren<QObject*>())
+                    if (child->inherits("QQuickGradientStop")) stops.push_back(child);
+                if (stops.size() != 3) qFatal("quick_bench: the Controls button has not three gradient stops");
+            }
+            const double t = (frame + 1) / 19.0;
+            const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+            for (size_t i = 0; i < stops.size(); ++i)
+                stops[i]->setProperty("color", QColor(mix(normal[i].red(), hover[i].red()),
+                                                      mix(normal[i].green(), hover[i].green()),
+                                                      mix(normal[i].blue(), hover[i].blue())));
+        });
 }
 
 // What every frame above costs without a button: the window's render into an image.
