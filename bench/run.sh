@@ -37,7 +37,8 @@ for _ in 1 2 3; do
 done
 # The QML item, where Qt Quick is installed.
 quick=false
-if cmake --build "$tree" --target help | grep -qw quick_bench; then
+# grep reads the whole list: one that stopped at the match would fail make's write, and the pipe with it.
+if cmake --build "$tree" --target help | grep -w quick_bench >/dev/null; then
     cmake --build "$tree" --target quick_bench -j 2 >/dev/null
     run quick_bench "$@"
     quick=true
