@@ -1,6 +1,7 @@
 #include <lustrel/QtLooks.h>
 
 #include <QFontInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <string>
@@ -40,24 +41,45 @@ QString GradientError(const QString& text)
     return QString::fromStdString(TCoolGradient::Check(text.toStdString()));
 }
 
+namespace {
+
+// What a TFont is made from: the attributes that decide the pixel size a font resolves to, its style and colour.
+// Compared field by field, where QFont::key() formats every attribute into a string first. Kept as plain values,
+// not as a QFont: a font must not outlive the application.
+struct FontSignature {
+    QString Family;
+    QStringList Families;
+    QString StyleName;
+    double PointSize = 0;
+    int PixelSize = 0, Weight = 0, Stretch = 0;
+    QFont::Style Style = QFont::StyleNormal;
+    QFont::StyleHint Hint = QFont::AnyStyle;
+    QFont::StyleStrategy Strategy = QFont::PreferDefault;
+    bool FixedPitch = false, Underline = false, StrikeOut = false;
+    TColor Color = 0;
+    bool operator==(const FontSignature&) const = default;
+};
+
+} // namespace
+
 std::shared_ptr<TFont> SharedFont(const QFont& font, const QColor& color)
 {
-    // Most buttons share their font: the matched pixel size is looked up once per font, and the last font made
-    // serves every button that asks for the same. Kept by key, not as a QFont: a font must not outlive the
-    // application.
-    thread_local QString lastKey;
-    thread_local int lastPixelSize = 0;
+    // Most buttons share their font: the last one made serves every button that asks for the same, and the
+    // matched pixel size is looked up once per font.
+    thread_local FontSignature lastSignature;
     thread_local std::shared_ptr<TFont> last;
-    if (const QString key = font.key(); !lastPixelSize || key != lastKey) {
-        lastKey = key;
-        lastPixelSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    }
+    FontSignature signature{font.family(),      font.families(),    font.styleName(),  font.pointSizeF(),
+                            font.pixelSize(),   font.weight(),      font.stretch(),    font.style(),
+                            font.styleHint(),   font.styleStrategy(), font.fixedPitch(), font.underline(),
+                            font.strikeOut(),   ToTColor(color)};
+    if (last && signature == lastSignature) return last;
     TFont wanted;
     wanted.SetName(font.family().toStdString());
-    wanted.SetHeight(-lastPixelSize);
+    wanted.SetHeight(-(font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize()));
     wanted.SetStyle(TFontStyles((font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) |
                                 (font.underline() ? fsUnderline : 0) | (font.strikeOut() ? fsStrikeOut : 0)));
-    wanted.SetColor(ToTColor(color));
+    wanted.SetColor(signature.Color);
+    lastSignature = std::move(signature);
     if (!last || last->Name() != wanted.Name() || last->Height() != wanted.Height() ||
         last->Style() != wanted.Style() || last->Color() != wanted.Color()) {
         last = std::make_shared<TFont>();
