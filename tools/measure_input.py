@@ -208,6 +208,10 @@ def report(path):
               f" fades started {spread([r['fades'] for r in runs], '%d')} in {spread([r['seconds'] for r in runs])} s")
         print(f"  round trips per {unit} {spread([r['round_trips'] / p for r, p in zip(runs, per)], '%.2f')},"
               f" blocked in them {spread([r['blocked_ms'] / r['seconds'] for r in runs], '%.3f')} ms/s")
+        shadows = [max(1, r["shadows"]) for r in runs]
+        print(f"  per shadow started: round trips {spread([r['round_trips'] / n for r, n in zip(runs, shadows)], '%.2f')},"
+              f" blocked {spread([r['blocked_ms'] / n for r, n in zip(runs, shadows)], '%.3f')} ms, program CPU"
+              f" {spread([r['cpu_ms_per_s'] * r['seconds'] / n for r, n in zip(runs, shadows)], '%.2f')} ms")
         print(f"  writes to the server per s {spread([r['writes'] / r['seconds'] for r in runs])},"
               f" KiB per s {spread([r['kbytes'] / r['seconds'] for r in runs])}")
         print(f"  CPU ms per s: program {spread([r['cpu_ms_per_s'] for r in runs])}, X server"
