@@ -2,10 +2,13 @@
 
 #if QT_CONFIG(xcb)
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace lustrel {
 
@@ -18,6 +21,26 @@ xcb_connection_t* QtConnection()
 bool Live(xcb_connection_t* connection)
 {
     return connection && connection == QtConnection() && !xcb_connection_has_error(connection);
+}
+
+// Requests on the application's connection go out together once the event loop has run what fell due: one write
+// to the server for all the frames of a beat rather than one per frame.
+void FlushSoon()
+{
+    static bool pending = false;
+    static QPointer<QAbstractEventDispatcher> hooked;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        xcb_flush(QtConnection());
+        return;
+    }
+    if (hooked != dispatcher) {
+        hooked = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+            if (std::exchange(pending, false) && Live(QtConnection())) xcb_flush(QtConnection());
+        });
+    }
+    pending = true;
 }
 
 int DefaultScreenNumber()

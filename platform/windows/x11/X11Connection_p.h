@@ -14,6 +14,8 @@ xcb_connection_t* QtConnection();
 // Whether `connection` is still the application's and usable: the connection may have ended with the
 // application, or the application may have made another.
 bool Live(xcb_connection_t* connection);
+// Flushes the connection once the event loop has run what fell due (see X11Connection.cpp).
+void FlushSoon();
 int DefaultScreenNumber();
 // One round trip; XCB_ATOM_NONE when the server does not answer.
 xcb_atom_t Intern(xcb_connection_t* connection, const char* name);

@@ -294,7 +294,7 @@ public:
         } else {
             FWindow.Destroy(FConnection);
         }
-        Flush();
+        FlushSoon();
     }
 
     void Present(const THelperWindow& window) override
@@ -310,7 +310,7 @@ public:
             if (FMapped) xcb_unmap_window(FConnection, FWindow.Window);
             FMapped = false;
             FDrawn = QRect();
-            Flush();
+            FlushSoon();
             return;
         }
         // Taken only with something to show, so that a spare placed around the first frame can be found.
@@ -348,15 +348,12 @@ public:
             FPending = &window;
             FRetry.start(kBehindRetryMs);
         }
-        Flush();
+        FlushSoon();
     }
 
     QWidget* Widget() const override { return nullptr; }
 
 private:
-    // At once: deferred to the event loop's pass, it saved 88 of 284 writes/s under real input, no CPU or latency.
-    void Flush() { xcb_flush(FConnection); }
-
     // A spare window of this display, or a new one; titled `title`. A spare already at `host`, as the one of the
     // button's last shadow is, needs neither moving nor resizing.
     void Acquire(const std::string& title, const QRect& host)
