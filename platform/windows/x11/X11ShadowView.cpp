@@ -48,8 +48,8 @@ QImage& PackedFrame(QImage& frame, void* pixels, QSize size)
 // pixels on the connection, which a server busy with a compositor takes in slowly while the application waits.
 // Each frame lies packed at the start (PackedFrame): fresh pages cost a fault each (10-14 µs measured here), and
 // fifty shadows starting at once fault in thousands; mapping them in one go took the first cycle's main-thread CPU
-// from 105.5 to 77.1 ms (median of five). Whether one click's shadow needs shared memory was not measured again;
-// without it the same frames go on the connection (e2e.shadow_without_shm).
+// from 105.5 to 77.1 ms (median of five). Without it the same frames go on the connection (e2e.shadow_without_shm).
+// Under real input it only spares the connection (1.0 MB/s, not 5.8); a stalled server needs it (e2e.stalled_server).
 class TSharedPixels {
 public:
     // Room for `pixels` pixels. Null when the memory cannot be had; with `checked`, also when the server cannot
@@ -148,8 +148,8 @@ struct TX11Setup {
 };
 
 // A window made once and mapped for many shadows in turn: a compositor sets up each new window while it holds
-// the whole server, so that fifty made at once stall every client for tens of milliseconds. For one click at a
-// time a new window each shadow would do; the pool was not measured again for that case, and is kept.
+// the whole server, so that fifty made at once stall every client for tens of milliseconds.
+// Under real input a new window each click costs the program 7.3 ms of CPU a click, not 5.5, and maps 0.5 ms later.
 struct TX11Window {
     xcb_window_t Window = XCB_WINDOW_NONE;
     xcb_gcontext_t Gc = 0;
@@ -271,6 +271,7 @@ QRect HostAround(const QRect& rect, const QScreen* screen)
 // an empty input region and no events selected. Qt's own top-level windows cost several round trips each time
 // one is made, shown or placed (window state, frame margins, coordinates), which holds up every animation of
 // the application when many shadows start at once; this one costs none after the first.
+// Under real input Qt's take 11.7 round trips a click, not 0.7: 4.3 ms blocked, and mapped 1.8 ms later.
 class TX11View final : public THelperView {
 public:
     // Keeps its own copy of what it needs: the shared one is learnt again when the display changes.
