@@ -286,15 +286,21 @@ void DeviceLine(HDC dc, TPoint from, int x, int y)
     const int64_t mFirst = m;
     const uint32_t pixel = PixelFromRGB(ColorToRGB(dc->PenColor));
     TSurface& surface = *dc->Surface;
-    for (int64_t i = first;; ++i) {
-        const int64_t p = major.At(i), q = minor.At(m);
-        if (xMajor) surface.Row(static_cast<int>(q))[p] = pixel;
-        else surface.Row(static_cast<int>(p))[q] = pixel;
-        if (i == last) break;
-        error += 2 * k;
-        if (error >= 2 * n) {
-            error -= 2 * n;
-            ++m;
+    if (k == 0 && xMajor) {
+        // A row (a frame's top and bottom): one span.
+        Fill32(surface.Row(static_cast<int>(minor.At(m))) + std::min(major.At(first), major.At(last)),
+               static_cast<size_t>(last - first + 1), pixel);
+    } else {
+        for (int64_t i = first;; ++i) {
+            const int64_t p = major.At(i), q = minor.At(m);
+            if (xMajor) surface.Row(static_cast<int>(q))[p] = pixel;
+            else surface.Row(static_cast<int>(p))[q] = pixel;
+            if (i == last) break;
+            error += 2 * k;
+            if (error >= 2 * n) {
+                error -= 2 * n;
+                ++m;
+            }
         }
     }
 

@@ -1,7 +1,12 @@
+#include "Blend_p.h"
 #include <lustrel/graphics/Graphics.h>
 #include <lustrel/system/SysUtils.h>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <vector>
 
 using namespace lustrel;
 
@@ -159,4 +164,41 @@ TEST(Colors, SystemColoursResolveAndPlainColoursPassThrough)
     EXPECT_EQ(GetSysColor(COLOR_INFOBK) & ~0xFFFFFF, 0);
 }
 
+// Text and icons go over the surface as premultiplied pixels: each channel is the source's plus the destination's
+// times (255 - alpha) / 255, rounded as (t + (t >> 8) + 128) >> 8, the result opaque; a pixel without ink leaves
+// the destination as it was. Every row length from one pixel up takes both the vector body and its tail.
+TEST(Blend, PremultipliedPixelsGoOverTheSurfaceTheSameAtEveryRowLength)
+{
+    std::mt19937 engine(7);
+    const auto random = [&engine] { return static_cast<uint32_t>(engine()); };
+    const auto over = [](uint32_t s, uint32_t d) {
+        const uint32_t alpha = s >> 24;
+        if (alpha == 0) return d;
+        uint32_t out = 0xFF000000u;
+        for (int shift : {0, 8, 16, 24}) {
+            const uint32_t t = ((d >> shift) & 0xFF) * (255 - alpha);
+            const uint32_t sum = ((s >> shift) & 0xFF) + ((t + (t >> 8) + 0x80) >> 8);
+            if (shift < 24) out |= (sum & 0xFF) << shift;
+        }
+        return out;
+    };
+    for (int width = 1; width <= 40; ++width) {
+        std::vector<uint32_t> source(static_cast<size_t>(width));
+        for (uint32_t& pixel : source) {
+            const uint32_t alpha = std::array<uint32_t, 4>{0, 255, random() % 256, random() % 256}[random() % 4];
+            pixel = alpha << 24;
+            for (int shift : {0, 8, 16}) pixel |= (alpha ? random() % (alpha + 1) : 0) << shift; // premultiplied
+        }
+        TSurface surface{width, 1, 0};
+        for (int x = 0; x < width; ++x) surface.Row(0)[x] = random();
+        const std::vector<uint32_t> before(surface.Row(0), surface.Row(0) + width);
+        TCanvas canvas{&surface};
+        BlendPremultiplied(canvas.Handle(), 0, 0, source.data(), width, 1);
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(surface.Row(0)[x], over(source[static_cast<size_t>(x)], before[static_cast<size_t>(x)]))
+                << "width " << width << ", pixel " << x;
+    }
+}
+
 } // namespace
+
