@@ -3,6 +3,7 @@
 #include <lustrel/graphics/Graphics.h>
 #include "TextCache_p.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -149,18 +151,41 @@ std::pair<int64_t, int64_t> BoxOrigin(const TextKeyView& key, int64_t width, int
     return {x, y};
 }
 
-// The pixels lines are drawn in, kept transparent between misses so that none needs clearing first. A line gets
-// an image over them exactly its room's size: clipping at the image's edge draws as no clip would, where a clip
-// inside a larger image moves underlines and strike-outs.
+// The image lines are drawn in, kept transparent between misses so that none needs clearing first, and kept
+// with its paint engine, which costs more to make than most lines to draw; and the last font made, which most
+// misses draw in again. Neither may outlive the application object: they go with it.
 class Scratch {
 public:
-    // An image over the pixels, or null when it would be larger than kMaxScratchPixels.
-    QImage Image(int64_t width, int64_t height)
+    // Made after the application object when that is a static too, so gone first: its release goes with it.
+    ~Scratch()
     {
-        if (width <= 0 || height <= 0 || width * height > kMaxScratchPixels) return {};
-        if (FPixels.size() < static_cast<size_t>(width * height)) FPixels.resize(static_cast<size_t>(width * height));
-        return QImage(reinterpret_cast<uchar*>(FPixels.data()), static_cast<int>(width), static_cast<int>(height),
-                      static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
+        if (FReleaseDue) qRemovePostRoutine(&Scratch::Release);
+    }
+
+    const QFont& Font(const TextKeyView& key)
+    {
+        if (!FFont || key.FontHeight != FFontHeight || key.Style != FFontStyle || key.Family != FFontFamily) {
+            FFont = MakeFont(key);
+            FFontFamily = key.Family;
+            FFontHeight = key.FontHeight;
+            FFontStyle = key.Style;
+            Due();
+        }
+        return *FFont;
+    }
+
+    // The image, at least `width`×`height`, or null when it would be larger than kMaxScratchPixels.
+    QImage* Image(int64_t width, int64_t height)
+    {
+        if (width <= 0 || height <= 0) return nullptr;
+        if (FImage.width() >= width && FImage.height() >= height) return &FImage;
+        const int64_t w = std::max<int64_t>(width, FImage.width()), h = std::max<int64_t>(height, FImage.height());
+        if (w * h > kMaxScratchPixels) return nullptr;
+        FImage = QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+        if (FImage.isNull()) return nullptr;
+        FImage.fill(Qt::transparent);
+        Due();
+        return &FImage;
     }
 
     static Scratch& Instance()
@@ -171,7 +196,28 @@ public:
 
 private:
     static constexpr int64_t kMaxScratchPixels = int64_t{1} << 19;
-    std::vector<uint32_t> FPixels;
+
+    void Due()
+    {
+        if (FReleaseDue) return;
+        FReleaseDue = true;
+        qAddPostRoutine(&Scratch::Release);
+    }
+
+    static void Release()
+    {
+        Scratch& scratch = Instance();
+        scratch.FImage = QImage();
+        scratch.FFont.reset();
+        scratch.FReleaseDue = false;
+    }
+
+    QImage FImage;
+    std::optional<QFont> FFont; // none, not a default font: that would share the application's
+    std::string FFontFamily;
+    int FFontHeight = 0;
+    TFontStyles FFontStyle = 0;
+    bool FReleaseDue = false;
 };
 
 struct Line {
@@ -206,10 +252,11 @@ bool DrawLine(const TextKeyView& key, const Line& line, QSize guess, QImage& ima
               bool measured = false)
 {
     const int guessMargin = std::max(guess.height(), 2);
-    const QRect room = image.rect();
+    const QRect room(0, 0, guess.width() + 2 * guessMargin, guess.height() + 2 * guessMargin);
     QRect box;
     {
         QPainter painter(&image);
+        painter.setClipRect(room);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(line.Font);
         painter.setPen(QColor(GetRValue(key.Color), GetGValue(key.Color), GetBValue(key.Color)));
@@ -270,7 +317,7 @@ bool DrawLine(const TextKeyView& key, const Line& line, QSize guess, QImage& ima
 // measured as it is drawn. Only a guess too short (wide or fallback glyphs) draws it again in room of its size.
 void Render(const TextKeyView& key, RenderedText& out)
 {
-    const Line line{MakeFont(key), SingleLine(key.Text),
+    const Line line{Scratch::Instance().Font(key), SingleLine(key.Text),
                     // The first of several length variants, as the measure takes it.
                     Qt::TextSingleLine | Qt::TextLongestVariant |
                         ((key.Flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic)};
@@ -286,19 +333,19 @@ void Render(const TextKeyView& key, RenderedText& out)
     if (!placedByMeasure && guessWidth < kMaxPixelSize * 4) {
         const QSize guess(static_cast<int>(guessWidth), metrics.height());
         const auto [w, h] = roomFor(guess);
-        if (QImage image = Scratch::Instance().Image(w, h); !image.isNull() && DrawLine(key, line, guess, image, out))
-            return;
+        if (QImage* image = Scratch::Instance().Image(w, h); image && DrawLine(key, line, guess, *image, out)) return;
     }
     const QSize size = metrics.size(line.Layout, line.Text);
     const auto [w, h] = roomFor(size);
-    QImage image = Scratch::Instance().Image(w, h);
-    if (image.isNull()) {
-        // Longer than the scratch pixels hold: an image of its own.
-        if (w > INT32_MAX || h > INT32_MAX) return;
-        image = QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull()) return;
-        image.fill(Qt::transparent);
+    if (QImage* image = Scratch::Instance().Image(w, h)) {
+        DrawLine(key, line, size, *image, out, true);
+        return;
     }
+    // Longer than the scratch image holds: an image of its own.
+    if (w > INT32_MAX || h > INT32_MAX) return;
+    QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
+    image.fill(Qt::transparent);
     DrawLine(key, line, size, image, out, true);
 }
 
