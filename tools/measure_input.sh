@@ -25,15 +25,6 @@ export XSESSION_XVFB_ARGS="-ardelay 250 -arinterval 33"
 xsession_begin
 trap 'exit 1' INT TERM # through the exit handler
 
-# The picom of this session (started in a subshell, so not a child of this one): the one on this display.
-session_picom() {
-    local pid
-    for pid in $(pgrep -x picom); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
-    done
-    return 0
-}
-
 for round in $(seq "$rounds"); do
     for entry in "${programs[@]}"; do
         label=${entry%%=*} demo=${entry#*=}
@@ -44,7 +35,7 @@ for round in $(seq "$rounds"); do
         for input in clicks keys; do
             /usr/bin/python3 "$root/tools/measure_input.py" drive --input "$input" --seconds "$seconds" \
                 --pid "$demo_pid" --window "$wid" --trace "$work/trace.log" --counts "$work/counts" \
-                --servers $(pgrep -P $$ -x Xvfb) $(session_picom) --label "$label" >>"$results" ||
+                --servers $(pgrep -P $$ -x Xvfb) $(xsession_picom_pids) --label "$label" >>"$results" ||
                 fail "$label, $input: the driver failed"
         done
         xsession_close_program "$demo_pid" "$work/demo.log" || fail "$label: $close_error"

@@ -48,7 +48,7 @@ run() {
     # The X server's and the compositor's CPU over about the driven stretch, which starts 3 s after the window.
     sleep 3
     local servers=() before=() after=() pid
-    for pid in $(pgrep -P $$ -x Xvfb) $(session_picom); do servers+=("$pid"); before+=("$(ticks "$pid")"); done
+    for pid in $(pgrep -P $$ -x Xvfb) $(xsession_picom_pids); do servers+=("$pid"); before+=("$(ticks "$pid")"); done
     wait "$app" || { echo "measure_load: the probe ended with $?: $(tail -3 "$trace")" >&2; exit 1; }
     for pid in "${servers[@]}"; do after+=("$(ticks "$pid")"); done
     cat "$work/probe.out"
@@ -58,14 +58,6 @@ run() {
     done
 }
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; } # user and system, in clock ticks
-# The picom of this session (started in a subshell, so not a child of this one): the one on this display.
-session_picom() {
-    local pid
-    for pid in $(pgrep -x picom); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
-    done
-    return 0
-}
 
 # The probe's CPU line ("buttons N cycles C wall-s W cpu-s S cores R"), judged against one core.
 cpu() {
@@ -86,7 +78,7 @@ declare -A title=(
    program's own: picom renders in software here and competes with it for the two processors")
 for mode in none picom picom-nice; do
     # The compositor started for the run before keeps running, now yielding the processors to the program.
-    if [ "$mode" = picom-nice ]; then for pid in $(session_picom); do renice -n 19 -p "$pid" >/dev/null; done; fi
+    if [ "$mode" = picom-nice ]; then for pid in $(xsession_picom_pids); do renice -n 19 -p "$pid" >/dev/null; done; fi
     traced=$(LUSTREL_TRACE=1 run "$trace_file.$mode" "$mode" --form "$form")
     plain=$(run /dev/null "$mode" --form "$form")
     echo "== ${title[$mode]}:" \

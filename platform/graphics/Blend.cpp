@@ -65,11 +65,6 @@ LUSTREL_AVX2 void OverRowAvx2(const uint32_t* in, uint32_t* out, size_t n)
     OverRowBaseline(in + i, out + i, n - i);
 }
 
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
 #endif
 
 void OverRow(const uint32_t* in, uint32_t* out, size_t n)
@@ -83,6 +78,16 @@ void OverRow(const uint32_t* in, uint32_t* out, size_t n)
 }
 
 } // namespace
+
+bool HasAvx2()
+{
+#if LUSTREL_OVER_AVX2
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
 
 TRect BlendPremultiplied(HDC dc, int64_t x, int64_t y, const uint32_t* pixels, int width, int height)
 {

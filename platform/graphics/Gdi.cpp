@@ -392,12 +392,6 @@ LUSTREL_AVX2 void BlendRowAvx2(const uint32_t* in, uint32_t* out, size_t n, int3
     }
     BlendRowBaseline(in + i, out + i, n - i, factor);
 }
-
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
 #endif
 
 void BlendRow(const uint32_t* in, uint32_t* out, size_t n, uint32_t a)

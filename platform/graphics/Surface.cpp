@@ -1,4 +1,5 @@
 #include <lustrel/graphics/Surface.h>
+#include "Blend_p.h"
 
 #include <lustrel/system/SysUtils.h>
 
@@ -103,12 +104,6 @@ __attribute__((target("avx2"))) void RepeatRowAvx2(uint32_t* row, size_t n, ptrd
         }
         for (; at < last; at += 8, from += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(at), Load(from));
     }
-}
-
-bool HasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
 }
 #endif
 

@@ -8,6 +8,7 @@
 #   xsession_find_window '^Title$' || ...   sets wid
 #   xsession_find_program_window $pid || ... sets wid, whatever the window's title
 #   xsession_start_compositor || ...        picom, once the program's window is managed
+#   xsession_picom_pids                     the picom processes on this display, whoever started them
 #   xsession_shoot FILE                     the window $wid's pixels as raw 8-bit RGB
 #   xsession_close_program $pid LOG || fail "$close_error"   Alt+F4 as a user would; fails unless it ends with 0
 #   fail "why"                              prints it, keeps the last screenshot, exits 1
@@ -178,6 +179,15 @@ xsession_start_compositor() {
     done
     echo "picom did not take the compositing selection within 10 s: $(cat "$XSESSION_DIR/picom.log")" >&2
     return 1
+}
+
+# The picom on this session's display, whoever started it (one started in a subshell is not a child of this one).
+xsession_picom_pids() {
+    local pid
+    for pid in $(pgrep -x picom); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
+    done
+    return 0
 }
 
 # The pixels of window $wid as raw 8-bit RGB in file $1, row after row.
