@@ -156,7 +156,8 @@ std::pair<int64_t, int64_t> BoxOrigin(const TextKeyView& key, int64_t width, int
 // misses draw in again. Neither may outlive the application object: they go with it.
 class Scratch {
 public:
-    // Made after the application object when that is a static too, so gone first: its release goes with it.
+    // An application object that is a static too was made first and goes last: its post routine must not run on
+    // this one after it is gone.
     ~Scratch()
     {
         if (FReleaseDue) qRemovePostRoutine(&Scratch::Release);
