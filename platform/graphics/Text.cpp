@@ -65,7 +65,6 @@ using TextKeyView = BasicTextKey<std::string_view>;
 struct RenderedText {
     BasicTextKey<std::string> Key;
     uint64_t Hash = 0;
-    uint64_t LastUse = 0;
     int LineHeight = 0;
     int64_t BoxWidth = 0; // of the line's advance box
     int64_t X = 0, Y = 0; // of the image, relative to the rectangle
@@ -383,6 +382,8 @@ public:
     {
         FEntries.clear();
         FHashes.clear();
+        FUses.clear();
+        FSpare.reset();
         FUncached.reset();
         FPixels = 0;
         FCounters = {};
@@ -400,39 +401,53 @@ private:
         // The hashes lie side by side: a miss reads them, not every entry.
         for (size_t i = 0; i < FHashes.size(); ++i)
             if (FHashes[i] == hash && Matches(*FEntries[i], hash, key)) {
-                FEntries[i]->LastUse = ++FClock;
+                FUses[i] = ++FClock;
                 return *FEntries[i];
             }
         rendered = true;
-        auto entry = std::make_unique<RenderedText>();
+        std::unique_ptr<RenderedText> entry = FreshEntry();
         Render(key, *entry);
         entry->Key = {std::string(key.Family), std::string(key.Text), key.FontHeight, key.Style, key.Color,
                       key.Flags, key.Width, key.Height, key.Visible};
         entry->Hash = hash;
-        entry->LastUse = ++FClock;
         if (entry->Pixels.size() > kMaxCachedPixels) {
             FUncached = std::move(entry);
             return *FUncached;
         }
         FPixels += entry->Pixels.size();
         FHashes.push_back(hash);
+        FUses.push_back(++FClock);
         FEntries.push_back(std::move(entry));
         while (FEntries.size() > kMaxEntries || FPixels > kMaxCachedPixels) EvictOldest();
         return *FEntries.back();
     }
 
+    // The last entry evicted, its pixels' room kept, or a new one.
+    std::unique_ptr<RenderedText> FreshEntry()
+    {
+        if (!FSpare) return std::make_unique<RenderedText>();
+        std::vector<uint32_t> pixels = std::move(FSpare->Pixels);
+        pixels.clear();
+        *FSpare = RenderedText{};
+        FSpare->Pixels = std::move(pixels);
+        return std::move(FSpare);
+    }
+
     void EvictOldest()
     {
-        // The newest entry is last and never the oldest while others remain.
-        auto oldest = std::min_element(FEntries.begin(), FEntries.end() - 1,
-                                       [](const auto& a, const auto& b) { return a->LastUse < b->LastUse; });
-        FPixels -= (*oldest)->Pixels.size();
-        FHashes.erase(FHashes.begin() + (oldest - FEntries.begin()));
-        FEntries.erase(oldest);
+        // The newest entry is last and never the oldest while others remain; the uses lie side by side.
+        const size_t oldest = static_cast<size_t>(std::min_element(FUses.begin(), FUses.end() - 1) - FUses.begin());
+        FPixels -= FEntries[oldest]->Pixels.size();
+        FSpare = std::move(FEntries[oldest]);
+        FEntries.erase(FEntries.begin() + static_cast<ptrdiff_t>(oldest));
+        FHashes.erase(FHashes.begin() + static_cast<ptrdiff_t>(oldest));
+        FUses.erase(FUses.begin() + static_cast<ptrdiff_t>(oldest));
     }
 
     std::vector<std::unique_ptr<RenderedText>> FEntries;
     std::vector<uint64_t> FHashes; // FEntries' hashes, in the same order
+    std::vector<uint64_t> FUses;   // when each was last used, in the same order
+    std::unique_ptr<RenderedText> FSpare;
     std::unique_ptr<RenderedText> FUncached;
     size_t FPixels = 0;
     uint64_t FClock = 0;
