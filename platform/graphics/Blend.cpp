@@ -54,17 +54,16 @@ LUSTREL_AVX2 void OverRowAvx2(const uint32_t* in, uint32_t* out, size_t n)
     for (; i + 8 <= n; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
-        const __m256i low = ScaleAvx2(_mm256_unpacklo_epi8(d, zero),
-                                      _mm256_sub_epi16(full, _mm256_shuffle_epi8(_mm256_unpacklo_epi8(s, zero), alphas)));
-        const __m256i high = ScaleAvx2(_mm256_unpackhi_epi8(d, zero),
-                                       _mm256_sub_epi16(full, _mm256_shuffle_epi8(_mm256_unpackhi_epi8(s, zero), alphas)));
+        const __m256i lowAlpha = _mm256_shuffle_epi8(_mm256_unpacklo_epi8(s, zero), alphas);
+        const __m256i highAlpha = _mm256_shuffle_epi8(_mm256_unpackhi_epi8(s, zero), alphas);
+        const __m256i low = ScaleAvx2(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, lowAlpha));
+        const __m256i high = ScaleAvx2(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, highAlpha));
         const __m256i over = _mm256_or_si256(_mm256_add_epi32(s, _mm256_packus_epi16(low, high)), opaque);
         const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(over, d, clear));
     }
     OverRowBaseline(in + i, out + i, n - i);
 }
-
 #endif
 
 void OverRow(const uint32_t* in, uint32_t* out, size_t n)
