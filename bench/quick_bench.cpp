@@ -16,6 +16,7 @@
 #include <lustrel/windows/TimerDriver.h>
 
 #include <QApplication>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQmlComponent>
@@ -188,7 +189,9 @@ void BM_HoverFrame_Controls(benchmark::State& state)
     // colour.
     const QColor normal[] = {QColor(0xe8f4fc), QColor(0xd2e1f4), QColor(0xebf4fd)};
     const QColor hover[] = {QColor(0xfffbe5), QColor(0xf4c233), QColor(0xfcebb7)};
+    // Written as an animation writes them: through the property found once, not looked up by name each time.
     std::vector<QObject*> stops;
+    QMetaProperty color;
     HoverFrames(
         state, kControlsWindow, [](QQuickItem*, int frame) { return frame > 0 && frame < 19; },
         [&](QQuickItem* item, int frame) {
@@ -196,13 +199,14 @@ void BM_HoverFrame_Controls(benchmark::State& state)
                 for (QObject* child : item->findChildren<QObject*>())
                     if (child->inherits("QQuickGradientStop")) stops.push_back(child);
                 if (stops.size() != 3) qFatal("quick_bench: the Controls button has not three gradient stops");
+                color = stops[0]->metaObject()->property(stops[0]->metaObject()->indexOfProperty("color"));
             }
             const double t = (frame + 1) / 19.0;
             const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
             for (size_t i = 0; i < stops.size(); ++i)
-                stops[i]->setProperty("color", QColor(mix(normal[i].red(), hover[i].red()),
-                                                      mix(normal[i].green(), hover[i].green()),
-                                                      mix(normal[i].blue(), hover[i].blue())));
+                color.write(stops[i], QColor(mix(normal[i].red(), hover[i].red()),
+                                             mix(normal[i].green(), hover[i].green()),
+                                             mix(normal[i].blue(), hover[i].blue())));
         });
 }
 

@@ -199,8 +199,10 @@ def quick(path):
     for kind in ("Lustrel", "Controls"):
         if f"HoverFrame_{kind}" in stats and f"SettledFrame_{kind}" in stats:
             stats[f"FadeShare_{kind}"] = stats[f"HoverFrame_{kind}"] - stats[f"SettledFrame_{kind}"]
-    rows = [("hover frame 97x25, item / Controls Button", "HoverFrame_Lustrel", "HoverFrame_Controls", 0.5),
-            ("  what the fade adds to the frame, item / Controls", "FadeShare_Lustrel", "FadeShare_Controls", None),
+    # The target is on what the fade adds: the frame's paint and what reaches the scene graph. The rest of a
+    # frame, the window's own (polish, sync, the grab's copy), is the same with nothing moving.
+    rows = [("hover frame, the fade alone, item / Controls", "FadeShare_Lustrel", "FadeShare_Controls", 0.5),
+            ("  whole frame, window and all, item / Controls", "HoverFrame_Lustrel", "HoverFrame_Controls", None),
             ("  settled frame, item / Controls", "SettledFrame_Lustrel", "SettledFrame_Controls", None),
             ("  empty window / Controls hover frame", "HoverFrame_EmptyWindow", "HoverFrame_Controls", None),
             ("hover frame 97x25, texture node / painted item", "HoverFrame_Lustrel", "HoverFrame_Painted", None),
