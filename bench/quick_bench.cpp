@@ -1,13 +1,13 @@
 // The QML item beside Qt Quick Controls' Button, on Qt Quick's software renderer, measured the same way in the
 // same run:
 // - one hover-fade frame of a 97×25 button in a window of its size: the tick, the paint and what reaches the
-//   scene graph, up to the rendered window (grabWindow renders it into an image); the baseline is a Controls
+//   scene graph, up to the rendered window (grabWindow renders it into an image). The baseline is a Controls
 //   Button whose background is a Rectangle with a three-stop Gradient, each frame setting the stops' colours a
-//   hover ColorAnimation of 190 ms would set at that frame (Qt Quick's animations cannot be stepped by a clock
-//   of the benchmark's: they start and stop their driver from the event loop and then read the wall clock);
-//   and the same item drawn through a QQuickPaintedItem instead of its texture node,
-//   the other way a Qt Quick item can show the core's paint; and each window's frame with nothing moving, which a
-//   hover frame less gives what the fade itself adds;
+//   hover ColorAnimation of 190 ms would set at that frame (Qt Quick's animations cannot be stepped by a clock of
+//   the benchmark's: they start and stop their driver from the event loop and then read the wall clock). Beside
+//   them: the same item drawn through a QQuickPaintedItem instead of its texture node, the other way a Qt Quick
+//   item can show the core's paint; and each window's frame with nothing moving, which a hover frame less gives
+//   what the fade itself adds;
 // - the first frame of a window of 200 buttons, from creating the window to its first rendered frame.
 
 #include "QuickButton.h"
