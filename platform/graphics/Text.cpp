@@ -504,7 +504,12 @@ int MeasureText(const TFont& font, std::string_view text, UINT format, TRect& re
     if (!qGuiApp) throw Exception("DrawTextA: text needs the application object");
     const TextKeyView key{font.Name(), text, DeviceFontHeight(font.Height(), ratio), font.Style(), 0, 0, 0, 0, {}};
     const int layout = Qt::TextSingleLine | ((format & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
-    const QSize size = QFontMetrics(MakeFont(key)).size(layout, SingleLine(text));
+    const QString line = SingleLine(text);
+    QSize size;
+    {
+        std::lock_guard lock(Cache().Mutex); // the font last made is the cache's
+        size = QFontMetrics(Scratch::Instance().Font(key)).size(layout, line);
+    }
     const int64_t width = LogicalLength(size.width(), ratio), height = LogicalLength(size.height(), ratio);
     rect.Right = static_cast<int>(std::min<int64_t>(int64_t{rect.Left} + width, INT32_MAX));
     rect.Bottom = static_cast<int>(std::min<int64_t>(int64_t{rect.Top} + height, INT32_MAX));
