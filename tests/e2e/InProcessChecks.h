@@ -1,7 +1,9 @@
 #pragma once
-// What the in-process end-to-end programs share: failures printed and counted, and waits on the event loop. A
-// wait that runs out fails and calls GiveUp, which each program defines (it closes the program's window).
+// What the in-process end-to-end programs share: failures printed and counted, waits on the event loop and a
+// click. A wait that runs out fails and calls GiveUp, which each program defines (it closes the program's window).
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,6 +33,15 @@ inline void WaitFor(const std::string& what, std::function<bool()> step, std::fu
         return GiveUp();
     }
     QTimer::singleShot(10, [=] { WaitFor(what, step, next, elapsed + 10); });
+}
+
+// A left click at `local` in `target` (a widget or a window), `global` on the screen, as the platform delivers it.
+inline void Click(QObject* target, QPointF local, QPointF global)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 } // namespace e2e

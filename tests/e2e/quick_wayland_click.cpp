@@ -11,7 +11,6 @@
 #include "InProcessChecks.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -45,11 +44,7 @@ SceneShadow* ShadowItem()
 void Click(QuickButton* button)
 {
     const QPointF local = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-    const QPointF global = Window->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Window, &release);
+    e2e::Click(Window, local, Window->mapToGlobal(local));
 }
 
 // One button: clicks it, checks its shadow while it runs and after its end, then goes on with the rest.

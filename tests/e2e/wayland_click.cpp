@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -41,11 +40,7 @@ void Click(TLustrel* button)
 {
     QWidget* widget = button->Widget();
     const QPointF local(widget->width() / 2, widget->height() / 2);
-    const QPointF global = widget->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
+    e2e::Click(widget, local, widget->mapToGlobal(local));
 }
 
 // One button: clicks it, checks its shadow while it runs and after its end, then goes on with the rest.
