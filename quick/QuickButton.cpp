@@ -20,6 +20,7 @@
 #include <QSGRendererInterface>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -252,15 +253,24 @@ void QuickButton::maskCorners()
 {
     if (m_shownImage.format() != QImage::Format_ARGB32_Premultiplied) return;
     TSurface& surface = m_shown->Surface();
-    const int width = m_shown->Width(), height = m_shown->Height();
+    const int deviceWidth = surface.Width(), deviceHeight = surface.Height();
     const double ratio = surface.Ratio();
-    for (int y = 0; y < surface.Height(); ++y) {
+    // The device pixels at each end that belong to the first and the last logical pixel, found once per call:
+    // every fade tick comes here.
+    const auto ends = [ratio](int device, int logical) {
+        int first = 0, last = device;
+        while (first < device && int(first / ratio) == 0) ++first;
+        while (last > first && int((last - 1) / ratio) == logical - 1) --last;
+        return std::pair{first, last};
+    };
+    const auto [left, right] = ends(deviceWidth, m_shown->Width());
+    const auto [top, bottom] = ends(deviceHeight, m_shown->Height());
+    for (int y = 0; y < deviceHeight; ++y) {
         uint32_t* row = surface.Row(y);
-        const int logicalY = int(y / ratio);
-        const bool edgeRow = logicalY == 0 || logicalY == height - 1;
-        for (int x = 0; x < surface.Width(); ++x) {
-            const int logicalX = int(x / ratio);
-            row[x] = edgeRow && (logicalX == 0 || logicalX == width - 1) ? 0 : row[x] | 0xFF000000u;
+        for (int x = 0; x < deviceWidth; ++x) row[x] |= 0xFF000000u;
+        if (y < top || y >= bottom) {
+            std::fill(row, row + left, 0u);
+            std::fill(row + right, row + deviceWidth, 0u);
         }
     }
 }
