@@ -340,14 +340,24 @@ void TButtonCore::PaintState(TCanvas* Canvas, int Width, int Height, EButtonStat
 
     TRect area = Rect(0, 0, w, h);
     if (const TGraphic* icon = FIcon ? FIcon->Graphic() : nullptr; icon && !icon->Empty()) {
-        const int room = icon->Width() + 4;
-        Canvas->Draw(FIconRight ? w - room : 4, (h - icon->Height()) / 2, icon);
+        const int room = icon->Width() + kIconInset;
+        Canvas->Draw(FIconRight ? w - room : kIconInset, (h - icon->Height()) / 2, icon);
         if (FIconRight) area.Right -= room;
         else area.Left = room;
     }
 
     SetBkMode(dc, TRANSPARENT);
     DrawTextA(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+}
+
+TPoint TButtonCore::ContentSize(const AnsiString& Caption, int IconWidth, int IconHeight) const
+{
+    TCanvas canvas;
+    canvas.SetFont(Font());
+    TRect text = Rect(0, 0, 0, 0);
+    DrawTextA(canvas.Handle(), Caption.c_str(), static_cast<int>(Caption.size()), &text, DT_SINGLELINE | DT_CALCRECT);
+    const bool icon = IconWidth > 0 && IconHeight > 0;
+    return Point((icon ? IconWidth + kIconInset : 0) + text.Width(), std::max(text.Height(), icon ? IconHeight : 0));
 }
 
 HRGN TButtonCore::Shape(int Width, int Height) const

@@ -319,16 +319,10 @@ void QuickButton::updateImplicitSize()
         return;
     }
     m_implicitSizePending = false;
-    TCanvas canvas;
-    canvas.SetFont(m_core.Font());
-    const AnsiString& caption = m_core.Caption();
-    TRect text = Rect(0, 0, 0, 0);
-    DrawTextA(canvas.Handle(), caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_CALCRECT);
     const TGraphic* icon = m_core.Icon()->Graphic();
     const bool hasIcon = icon && !icon->Empty();
-    // The core draws the icon 4 pixels in and centres the caption in what is left.
-    const int iconWidth = hasIcon ? icon->Width() + 4 : 0, iconHeight = hasIcon ? icon->Height() : 0;
-    setImplicitSize(iconWidth + text.Width() + 2 * kMarginX, std::max(text.Height(), iconHeight) + 2 * kMarginY);
+    const TPoint size = m_core.ContentSize(m_core.Caption(), hasIcon ? icon->Width() : 0, hasIcon ? icon->Height() : 0);
+    setImplicitSize(size.X + 2 * kMarginX, size.Y + 2 * kMarginY);
 }
 
 // State and input ----------------------------------------------------------------------------------------------

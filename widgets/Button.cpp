@@ -386,14 +386,8 @@ QSize Button::contentSize() const
 
 QSize Button::measureContent(const QString& caption, QSize icon) const
 {
-    TCanvas canvas;
-    canvas.SetFont(m_host->core.Font());
-    const std::string text = caption.toStdString();
-    TRect area = Rect(0, 0, 0, 0);
-    DrawTextA(canvas.Handle(), text.c_str(), static_cast<int>(text.size()), &area, DT_SINGLELINE | DT_CALCRECT);
-    // The core draws the icon 4 pixels in and centres the caption in what is left.
-    const int iconWidth = icon.isEmpty() ? 0 : icon.width() + 4, iconHeight = icon.isEmpty() ? 0 : icon.height();
-    return {iconWidth + area.Width(), std::max(area.Height(), iconHeight)};
+    const TPoint size = m_host->core.ContentSize(caption.toStdString(), icon.width(), icon.height());
+    return {size.X, size.Y};
 }
 
 QSize Button::sizeHint() const

@@ -95,7 +95,7 @@ public:
     void SetInnerIncrement(int32_t Value); // clamped to 0..255
     bool ShowInner() const { return FShowInner; }
     void SetShowInner(bool Value) { FShowInner = Value; }
-    // The icon 4 pixels in from the right edge and the caption centred left of it, for a right-to-left face;
+    // The icon kIconInset pixels in from the right edge and the caption centred left of it, for a right-to-left face;
     // off (the icon on the left) unless a face asks.
     bool IconRight() const { return FIconRight; }
     void SetIconRight(bool Value) { FIconRight = Value; }
@@ -127,6 +127,10 @@ public:
     void PaintShown(TCanvas* Canvas) const;
     HRGN Shape(int Width, int Height) const;
     TButtonLook Look(EButtonState State) const { return {FFrames[State], Gradient(State)}; }
+    // The room a caption in the core's font and an icon of the given size take as the paint lays them out (the
+    // icon kIconInset pixels in, the caption beside it), before any margin a face adds.
+    TPoint ContentSize(const AnsiString& Caption, int IconWidth, int IconHeight) const;
+    static constexpr int kIconInset = 4;
 
     // Animations: the hover fade (19 ticks) and the click shadow (20 ticks), each on a 10 ms timer.
     bool Fading() const { return FHoverTimer && FHoverTimer->Enabled(); }
