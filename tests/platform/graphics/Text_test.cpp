@@ -381,4 +381,37 @@ TEST_F(TextTest, CachedTextIsPixelIdenticalToFreshlyRenderedText)
     EXPECT_EQ(TextCacheStatistics().Misses, warm.Misses);
 }
 
+// A line is placed by the size it is measured at: in a rectangle exactly that wide, left and right alignment put
+// the same pixels in the same place. Short lines, lines wider than a first guess at their room, and lines whose
+// mnemonic is underlined (shaped in pieces) are each laid out their own way.
+TEST_F(TextTest, ALineDrawsWhereItsMeasureSaysWhateverItsLength)
+{
+    const std::vector<std::string> texts = {"Hi", "WWWWWWWWWW", std::string(40, 'W'), "&Fast", "Count, &round"};
+    for (const std::string& text : texts) {
+        ClearTextCache();
+        TRect measured = Rect(0, 0, 0, 0);
+        DrawTextA(canvas.Handle(), text.data(), static_cast<int>(text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
+        ASSERT_GT(measured.Width(), 0) << text;
+        TSurface wide{measured.Width() + 40, 30, kWhite};
+        TCanvas wideCanvas{&wide};
+        wideCanvas.Font()->Assign(canvas.Font());
+        SetBkMode(wideCanvas.Handle(), TRANSPARENT);
+        std::vector<uint32_t> placed[2];
+        for (int i = 0; i < 2; ++i) {
+            wide.Fill(kWhite);
+            TRect rect = Rect(20, 0, 20 + measured.Width(), 30);
+            DrawTextA(wideCanvas.Handle(), text.data(), static_cast<int>(text.size()), &rect,
+                      DT_SINGLELINE | DT_VCENTER | (i ? DT_RIGHT : DT_LEFT));
+            placed[i].assign(wide.Row(0), wide.Row(0) + size_t(wide.Width()) * size_t(wide.Height()));
+        }
+        EXPECT_EQ(placed[0], placed[1]) << text;
+        int left = wide.Width(), right = -1;
+        for (int y = 0; y < wide.Height(); ++y)
+            for (int x = 0; x < wide.Width(); ++x)
+                if (wide.Pixel(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
+        EXPECT_GT(right - left + 1, measured.Width() * 3 / 4) << text << ": the line's ink spans its measure";
+    }
+}
+
 } // namespace
+
