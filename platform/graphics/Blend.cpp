@@ -78,6 +78,12 @@ void OverRow(const uint32_t* in, uint32_t* out, size_t n)
 
 } // namespace
 
+void ComposeOver(const uint32_t* in, uint32_t* out, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (const uint32_t s = in[i]) out[i] = s + Scale(out[i], 255 - (s >> 24));
+}
+
 bool HasAvx2()
 {
 #if LUSTREL_OVER_AVX2

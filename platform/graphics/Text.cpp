@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QString>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -150,9 +154,12 @@ std::pair<int64_t, int64_t> BoxOrigin(const TextKeyView& key, int64_t width, int
     return {x, y};
 }
 
+void ReleaseGlyphs();
+
 // The image lines are drawn in, kept transparent between misses so that none needs clearing first, and kept
 // with its paint engine, which costs more to make than most lines to draw; and the last font made, which most
-// misses draw in again. Neither may outlive the application object: they go with it.
+// misses draw in again. Neither may outlive the application object: they go with it, and so do the cache's
+// glyphs, which hold fonts (every glyph is drawn after a font was made here).
 class Scratch {
 public:
     // An application object that is a static too was made first and goes last: its post routine must not run on
@@ -210,6 +217,7 @@ private:
         scratch.FImage = QImage();
         scratch.FFont.reset();
         scratch.FReleaseDue = false;
+        ReleaseGlyphs();
     }
 
     QImage FImage;
@@ -245,11 +253,52 @@ std::pair<int, int> InkInRow(const uint32_t* row, int width)
     return {first, last};
 }
 
+// The ink inside `area` of `image`: its first and last rows and columns, or an empty rectangle.
+QRect FindInk(const QImage& image, const QRect& area)
+{
+    int left = INT32_MAX, top = -1, right = -1, bottom = -1;
+    for (int r = area.top(); r <= area.bottom(); ++r) {
+        const auto [first, last] =
+            InkInRow(reinterpret_cast<const uint32_t*>(image.constScanLine(r)) + area.left(), area.width());
+        if (first < 0) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0) top = r;
+        bottom = r;
+    }
+    if (right < 0) return {};
+    return QRect(QPoint(area.left() + left, top), QPoint(area.left() + right, bottom));
+}
+
+// Appends the pixels of `rect` of `image` to `pixels`, row after row.
+void CopyPixels(const QImage& image, const QRect& rect, std::vector<uint32_t>& pixels)
+{
+    const size_t start = pixels.size(), width = static_cast<size_t>(rect.width());
+    pixels.resize(start + width * static_cast<size_t>(rect.height()));
+    for (int r = 0; r < rect.height(); ++r)
+        std::memcpy(pixels.data() + start + static_cast<size_t>(r) * width,
+                    reinterpret_cast<const uint32_t*>(image.constScanLine(rect.top() + r)) + rect.left(),
+                    width * sizeof(uint32_t));
+}
+
+// Makes the top-left `width`×`height` of the scratch image transparent again.
+void ClearImage(QImage& image, int width, int height)
+{
+    for (int r = 0; r < height; ++r)
+        std::memset(image.scanLine(r), 0, static_cast<size_t>(width) * sizeof(uint32_t));
+}
+
+QColor PenColor(TColor color)
+{
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
 // Draws the line into `image`, transparent and left so, with its advance box's top-left corner where a box of
 // the guessed size leaves its margin, measuring it as it goes unless the guess is the measure. False when the
-// ink's area for the box reaches past the image: the guess was short.
-bool DrawLine(const TextKeyView& key, const Line& line, QSize guess, QImage& image, RenderedText& out,
-              bool measured = false)
+// ink's area for the box reaches past the image: the guess was short. `draw` draws the line in a rectangle and
+// tells its advance box when asked.
+template <class Draw>
+bool DrawLine(const TextKeyView& key, QSize guess, QImage& image, RenderedText& out, bool measured, Draw draw)
 {
     const int guessMargin = std::max(guess.height(), 2);
     const QRect room(0, 0, guess.width() + 2 * guessMargin, guess.height() + 2 * guessMargin);
@@ -258,15 +307,9 @@ bool DrawLine(const TextKeyView& key, const Line& line, QSize guess, QImage& ima
         QPainter painter(&image);
         painter.setClipRect(room);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(line.Font);
-        painter.setPen(QColor(GetRValue(key.Color), GetGValue(key.Color), GetBValue(key.Color)));
-        painter.drawText(QRect(guessMargin, guessMargin, guess.width(), guess.height()),
-                         line.Layout | Qt::TextDontClip | Qt::AlignLeft | Qt::AlignTop, line.Text, &box);
+        painter.setPen(PenColor(key.Color));
+        draw(painter, QRect(guessMargin, guessMargin, guess.width(), guess.height()), measured ? nullptr : &box);
     }
-    const auto clear = [&] {
-        for (int r = 0; r < room.height(); ++r)
-            std::memset(image.scanLine(r), 0, static_cast<size_t>(room.width()) * sizeof(uint32_t));
-    };
 
     const int64_t width = measured ? guess.width() : box.width(), height = measured ? guess.height() : box.height();
     const auto [x, y] = BoxOrigin(key, width, height);
@@ -277,50 +320,83 @@ bool DrawLine(const TextKeyView& key, const Line& line, QSize guess, QImage& ima
     const int64_t dx = guessMargin - x, dy = guessMargin - y;
     const Span inImage{area.Left + dx, area.Top + dy, area.Right + dx, area.Bottom + dy};
     if (!area.IsEmpty() && inImage.Intersect({0, 0, room.width(), room.height()}) != inImage) {
-        clear();
+        ClearImage(image, room.width(), room.height());
         return false;
     }
     out.LineHeight = static_cast<int>(height);
     out.BoxWidth = width;
-    if (area.IsEmpty()) {
-        clear();
-        return true;
+    if (!area.IsEmpty()) {
+        const QRect ink = FindInk(image, QRect(static_cast<int>(inImage.Left), static_cast<int>(inImage.Top),
+                                               static_cast<int>(inImage.Right - inImage.Left),
+                                               static_cast<int>(inImage.Bottom - inImage.Top)));
+        if (!ink.isEmpty()) {
+            out.X = ink.left() - dx;
+            out.Y = ink.top() - dy;
+            out.ImageWidth = ink.width();
+            out.ImageHeight = ink.height();
+            out.Pixels.clear();
+            CopyPixels(image, ink, out.Pixels);
+        }
     }
+    ClearImage(image, room.width(), room.height());
+    return true;
+}
 
-    const int areaLeft = static_cast<int>(inImage.Left), areaWidth = static_cast<int>(inImage.Right - inImage.Left);
-    int left = INT32_MAX, top = -1, right = -1, bottom = -1;
-    for (int r = static_cast<int>(inImage.Top); r < inImage.Bottom; ++r) {
-        const auto [first, last] =
-            InkInRow(reinterpret_cast<const uint32_t*>(image.constScanLine(r)) + areaLeft, areaWidth);
-        if (first < 0) continue;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        if (top < 0) top = r;
-        bottom = r;
+// A line without mnemonics, length variants, tabs or decorations is laid out here as QPainter::drawText lays it
+// out, and drawn from its layout: the layout also tells where each glyph goes.
+bool IsPlain(const TextKeyView& key, const QString& text, int layout)
+{
+    if (key.Style & (fsUnderline | fsStrikeOut)) return false;
+    for (QChar c : text)
+        if (c == u'\t' || c == QChar(0x9C) || (c == u'&' && (layout & Qt::TextShowMnemonic))) return false;
+    return true;
+}
+
+// Renders the plain line of `text` into `out` and gives its glyph runs when asked, placed at its advance box's
+// top-left corner; false when its picture is larger than the scratch image.
+bool RenderPlain(const TextKeyView& key, const QString& text, const QFont& font, RenderedText& out,
+                 QList<QGlyphRun>* runs)
+{
+    QTextLayout layout(text, font);
+    layout.setCacheEnabled(true);
+    QTextOption option;
+    option.setTextDirection(Qt::LayoutDirectionAuto); // a painter's, unless told
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return false;
     }
-    if (right >= 0) {
-        out.X = left + areaLeft - dx;
-        out.Y = top - dy;
-        out.ImageWidth = right - left + 1;
-        out.ImageHeight = bottom - top + 1;
-        out.Pixels.resize(static_cast<size_t>(out.ImageWidth) * static_cast<size_t>(out.ImageHeight));
-        for (int r = 0; r < out.ImageHeight; ++r)
-            std::memcpy(out.Pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(out.ImageWidth),
-                        reinterpret_cast<const uint32_t*>(image.constScanLine(top + r)) + areaLeft + left,
-                        static_cast<size_t>(out.ImageWidth) * sizeof(uint32_t));
-    }
-    clear();
+    line.setLineWidth(0x01000000); // no wrapping
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const double width = std::ceil(line.naturalTextWidth()), height = std::ceil(line.height());
+    if (!(width < kMaxPixelSize * 64) || !(height <= kMaxPixelSize * 2)) return false;
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
+    const int margin = std::max(size.height(), 2);
+    QImage* image = Scratch::Instance().Image(size.width() + 2 * margin, size.height() + 2 * margin);
+    if (!image) return false;
+    DrawLine(key, size, *image, out, true,
+             [&](QPainter& painter, const QRect& rect, QRect*) { line.draw(&painter, rect.topLeft()); });
+    if (runs) *runs = line.glyphRuns();
     return true;
 }
 
 // Laying a line out costs the most, so it is laid out once: drawn in room guessed from the font's metrics and
 // measured as it is drawn. Only a guess too short (wide or fallback glyphs) draws it again in room of its size.
-void Render(const TextKeyView& key, RenderedText& out)
+// A plain line is laid out first and drawn in room of its size; its glyph runs are given in `runs`.
+void Render(const TextKeyView& key, RenderedText& out, QList<QGlyphRun>* runs = nullptr)
 {
     const Line line{Scratch::Instance().Font(key), SingleLine(key.Text),
                     // The first of several length variants, as the measure takes it.
                     Qt::TextSingleLine | Qt::TextLongestVariant |
                         ((key.Flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic)};
+    if (IsPlain(key, line.Text, line.Layout) && RenderPlain(key, line.Text, line.Font, out, runs)) return;
+    const auto drawText = [&](QPainter& painter, const QRect& rect, QRect* box) {
+        painter.setFont(line.Font);
+        painter.drawText(rect, line.Layout | Qt::TextDontClip | Qt::AlignLeft | Qt::AlignTop, line.Text, box);
+    };
     const QFontMetrics metrics(line.Font);
     const auto roomFor = [](QSize size) {
         const int64_t margin = std::max(size.height(), 2);
@@ -333,12 +409,13 @@ void Render(const TextKeyView& key, RenderedText& out)
     if (!placedByMeasure && guessWidth < kMaxPixelSize * 4) {
         const QSize guess(static_cast<int>(guessWidth), metrics.height());
         const auto [w, h] = roomFor(guess);
-        if (QImage* image = Scratch::Instance().Image(w, h); image && DrawLine(key, line, guess, *image, out)) return;
+        if (QImage* image = Scratch::Instance().Image(w, h); image && DrawLine(key, guess, *image, out, false, drawText))
+            return;
     }
     const QSize size = metrics.size(line.Layout, line.Text);
     const auto [w, h] = roomFor(size);
     if (QImage* image = Scratch::Instance().Image(w, h)) {
-        DrawLine(key, line, size, *image, out, true);
+        DrawLine(key, size, *image, out, true, drawText);
         return;
     }
     // Longer than the scratch image holds: an image of its own.
@@ -346,13 +423,286 @@ void Render(const TextKeyView& key, RenderedText& out)
     QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return;
     image.fill(Qt::transparent);
-    DrawLine(key, line, size, image, out, true);
+    DrawLine(key, size, image, out, true, drawText);
 }
 
-// A rendering and where its image goes, relative to the rectangle.
+// A glyph drawn alone, at a whole pixel plus a fraction: its premultiplied pixels, tight around its ink, in the
+// pool of pictures, and where they lie from the whole pixel.
+struct GlyphPicture {
+    int X = 0, Y = 0;
+    int Width = 0, Height = 0; // zero when the glyph has no ink
+    size_t Offset = 0;
+};
+
+struct GlyphKey {
+    uint32_t Font = 0; // of the pictures' fonts
+    uint32_t Index = 0;
+    int FractionX = 0, FractionY = 0; // in 64ths of a pixel
+    TColor Color = 0;
+    bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const
+    {
+        uint64_t h = Mix(Mix(k.Font, k.Index), static_cast<uint64_t>(k.FractionX) << 8 | static_cast<uint64_t>(k.FractionY));
+        return static_cast<size_t>(Mix(h, static_cast<uint64_t>(k.Color)));
+    }
+};
+
+// Every glyph picture made, shared by the lines that use them, within bounds: past them the owner clears them.
+class GlyphPictures {
+public:
+    // The picture of glyph `index` of `font` at a fraction of a pixel, drawn now if new; none when it cannot be.
+    std::optional<uint32_t> Get(const QRawFont& font, uint32_t index, int fractionX, int fractionY, TColor color)
+    {
+        const auto fontIt = std::find(FFonts.begin(), FFonts.end(), font);
+        const uint32_t fontId = static_cast<uint32_t>(fontIt - FFonts.begin());
+        const GlyphKey key{fontId, index, fractionX, fractionY, color};
+        if (fontIt != FFonts.end())
+            if (const auto it = FIndex.find(key); it != FIndex.end()) return it->second;
+        if (Full()) return std::nullopt;
+        GlyphPicture picture;
+        if (!Draw(font, index, fractionX, fractionY, color, picture)) return std::nullopt;
+        if (fontIt == FFonts.end()) FFonts.push_back(font);
+        FPictures.push_back(picture);
+        const auto id = static_cast<uint32_t>(FPictures.size() - 1);
+        FIndex.emplace(key, id);
+        return id;
+    }
+
+    const GlyphPicture& operator[](uint32_t id) const { return FPictures[id]; }
+    const uint32_t* Pixels(const GlyphPicture& picture) const { return FPool.data() + picture.Offset; }
+    bool Full() const
+    {
+        return FPool.size() >= kMaxPoolPixels || FPictures.size() >= kMaxPictures || FFonts.size() >= kMaxFonts;
+    }
+
+    void Clear()
+    {
+        FFonts.clear();
+        FIndex.clear();
+        FPictures.clear();
+        FPool.clear();
+        FPool.shrink_to_fit();
+    }
+
+private:
+    static constexpr size_t kMaxPoolPixels = size_t{1} << 18, kMaxPictures = 16384, kMaxFonts = 64;
+
+    bool Draw(const QRawFont& font, uint32_t index, int fractionX, int fractionY, TColor color, GlyphPicture& out)
+    {
+        // Room for the glyph's bounds and a pixel of rounding and antialiasing around them; ink that still reaches
+        // the edge makes a picture that no line will match.
+        const QRectF bounds = font.boundingRect(index);
+        if (!(std::abs(bounds.left()) < kMaxPixelSize * 4 && std::abs(bounds.top()) < kMaxPixelSize * 4 &&
+              bounds.width() < kMaxPixelSize * 4 && bounds.height() < kMaxPixelSize * 4))
+            return false;
+        constexpr int kMargin = 3;
+        const int originX = kMargin - static_cast<int>(std::floor(bounds.left()));
+        const int originY = kMargin - static_cast<int>(std::floor(bounds.top()));
+        const int width = originX + static_cast<int>(std::ceil(bounds.right())) + kMargin;
+        const int height = originY + static_cast<int>(std::ceil(bounds.bottom())) + kMargin;
+        QImage* image = Scratch::Instance().Image(width, height);
+        if (!image) return false;
+        {
+            QPainter painter(image);
+            painter.setClipRect(0, 0, width, height);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setPen(PenColor(color));
+            QGlyphRun run;
+            run.setRawFont(font);
+            run.setGlyphIndexes({index});
+            run.setPositions({QPointF(0, 0)});
+            painter.drawGlyphRun(QPointF(originX + fractionX / 64.0, originY + fractionY / 64.0), run);
+        }
+        const QRect ink = FindInk(*image, QRect(0, 0, width, height));
+        if (!ink.isEmpty()) {
+            out = {ink.left() - originX, ink.top() - originY, ink.width(), ink.height(), FPool.size()};
+            CopyPixels(*image, ink, FPool);
+        }
+        ClearImage(*image, width, height);
+        return true;
+    }
+
+    std::vector<QRawFont> FFonts; // held, so that no other font takes a font's place while its pictures exist
+    std::unordered_map<GlyphKey, uint32_t, GlyphKeyHash> FIndex;
+    std::vector<GlyphPicture> FPictures;
+    std::vector<uint32_t> FPool;
+};
+
+// Where a line's glyph picture goes, from the top-left corner of the line's advance box.
+struct PlacedGlyph {
+    uint32_t Picture : 31 = 0;
+    uint32_t Overlaps : 1 = 0; // the rectangle of an earlier glyph of the line
+    int16_t X = 0, Y = 0;
+};
+
+// A line whose glyphs never put ink on the same pixel is the sum of its glyphs drawn alone. Such a line keeps
+// only where its glyphs go, a few bytes each, while their pictures serve every line that uses them: a window of
+// a thousand distinct captions is repainted without laying any out, in a small part of their pictures' memory.
+struct GlyphLine {
+    uint64_t Hash = 0;
+    uint64_t Use = 0;
+    int FontHeight = 0;
+    TFontStyles Style = 0;
+    TColor Color = 0;
+    UINT Flags = 0;
+    int LineHeight = 0;
+    int BoxWidth = 0;
+    int InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0; // from the box's top-left corner
+    uint32_t Glyphs = 0, FamilySize = 0, TextSize = 0;
+    std::unique_ptr<std::byte[]> Data; // the placed glyphs, then the family's bytes and the text's
+
+    const PlacedGlyph* Placed() const { return reinterpret_cast<const PlacedGlyph*>(Data.get()); }
+    std::string_view Family() const
+    {
+        return {reinterpret_cast<const char*>(Data.get()) + Glyphs * sizeof(PlacedGlyph), FamilySize};
+    }
+    std::string_view Text() const
+    {
+        return {reinterpret_cast<const char*>(Data.get()) + Glyphs * sizeof(PlacedGlyph) + FamilySize, TextSize};
+    }
+    bool Matches(uint64_t hash, const TextKeyView& key) const
+    {
+        return Hash == hash && FontHeight == key.FontHeight && Style == key.Style && Color == key.Color &&
+               Flags == key.Flags && Text() == key.Text && Family() == key.Family;
+    }
+};
+
+// Draws `count` placed glyphs into `out`, a transparent image of the line's ink, whose top-left corner is at
+// (left, top) from the box's: the pictures sum as Qt sums glyphs drawn one after another.
+void ComposeGlyphs(const PlacedGlyph* placed, uint32_t count, const GlyphPictures& pictures, int left, int top,
+                   int width, int height, std::vector<uint32_t>& out)
+{
+    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        const GlyphPicture& picture = pictures[placed[i].Picture];
+        const uint32_t* source = pictures.Pixels(picture);
+        uint32_t* row = out.data() + static_cast<size_t>(placed[i].Y - top) * static_cast<size_t>(width) +
+                        (placed[i].X - left);
+        const auto n = static_cast<size_t>(picture.Width);
+        // Where no earlier glyph reaches, the line is still transparent: the picture is the sum.
+        for (int r = 0; r < picture.Height; ++r, row += width, source += picture.Width)
+            placed[i].Overlaps ? ComposeOver(source, row, n) : void(std::memcpy(row, source, n * sizeof(uint32_t)));
+    }
+}
+
+// Places the glyphs of `runs`, laid out from the box's top-left corner, by their pictures, when the pictures sum
+// to exactly the line that `rendered` holds; false otherwise.
+bool PlaceGlyphs(const QList<QGlyphRun>& runs, const TextKeyView& key, const RenderedText& rendered,
+                 GlyphPictures& pictures, std::vector<PlacedGlyph>& placed, std::vector<uint32_t>& sum)
+{
+    placed.clear();
+    // Positions from the box fit in 16 bits when the line's picture does.
+    const int64_t left = rendered.X, top = rendered.Y, width = rendered.ImageWidth, height = rendered.ImageHeight;
+    if (std::abs(left) > INT16_MAX / 2 || std::abs(top) > INT16_MAX / 2 || width > INT16_MAX / 2 ||
+        height > INT16_MAX / 2)
+        return false;
+    for (const QGlyphRun& run : runs) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        if (indexes.size() != positions.size()) return false;
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            // Laid out in 64ths of a pixel: each glyph is a whole pixel and a fraction from the corner.
+            const double x64 = positions[i].x() * 64, y64 = positions[i].y() * 64;
+            if (!(std::abs(x64) < 1 << 24 && std::abs(y64) < 1 << 24) || x64 != std::floor(x64) ||
+                y64 != std::floor(y64))
+                return false;
+            const auto x = static_cast<int64_t>(x64), y = static_cast<int64_t>(y64);
+            const int64_t wholeX = (x >= 0 ? x : x - 63) / 64, wholeY = (y >= 0 ? y : y - 63) / 64;
+            const auto id = pictures.Get(run.rawFont(), indexes[i], static_cast<int>(x - wholeX * 64),
+                                         static_cast<int>(y - wholeY * 64), key.Color);
+            if (!id) return false;
+            const GlyphPicture& picture = pictures[*id];
+            if (picture.Width == 0) continue;
+            const int64_t glyphX = wholeX + picture.X, glyphY = wholeY + picture.Y;
+            if (glyphX < left || glyphY < top || glyphX + picture.Width > left + width ||
+                glyphY + picture.Height > top + height)
+                return false;
+            // Past the first few glyphs of a long line, each is taken to overlap rather than compared with all.
+            PlacedGlyph glyph{*id, placed.size() >= 64, static_cast<int16_t>(glyphX), static_cast<int16_t>(glyphY)};
+            for (const PlacedGlyph& earlier : placed) {
+                if (glyph.Overlaps) break;
+                const GlyphPicture& other = pictures[earlier.Picture];
+                if (glyph.X < earlier.X + other.Width && earlier.X < glyph.X + picture.Width &&
+                    glyph.Y < earlier.Y + other.Height && earlier.Y < glyph.Y + picture.Height)
+                    glyph.Overlaps = 1;
+            }
+            placed.push_back(glyph);
+        }
+    }
+    ComposeGlyphs(placed.data(), static_cast<uint32_t>(placed.size()), pictures, static_cast<int>(left),
+                  static_cast<int>(top), static_cast<int>(width), static_cast<int>(height), sum);
+    return sum == rendered.Pixels;
+}
+
+// The glyph lines, found by hash through open addressing; when full, the less recently used half goes.
+class GlyphLines {
+public:
+    const GlyphLine* Find(uint64_t hash, const TextKeyView& key)
+    {
+        if (FSlots.empty()) return nullptr;
+        for (size_t i = hash & kSlotMask; FSlots[i]; i = (i + 1) & kSlotMask) {
+            GlyphLine& line = FLines[FSlots[i] - 1];
+            if (line.Matches(hash, key)) {
+                line.Use = ++FClock;
+                return &line;
+            }
+        }
+        return nullptr;
+    }
+
+    void Add(GlyphLine line)
+    {
+        if (FLines.size() >= kMaxLines) EvictOlderHalf();
+        if (FSlots.empty()) FSlots.assign(kSlots, 0);
+        line.Use = ++FClock;
+        FLines.push_back(std::move(line));
+        Index(FLines.size() - 1);
+    }
+
+    void Clear()
+    {
+        FLines.clear();
+        FLines.shrink_to_fit();
+        FSlots.clear();
+        FSlots.shrink_to_fit();
+    }
+
+private:
+    static constexpr size_t kMaxLines = 4096, kSlots = 2 * kMaxLines, kSlotMask = kSlots - 1;
+
+    void Index(size_t at)
+    {
+        size_t i = FLines[at].Hash & kSlotMask;
+        while (FSlots[i]) i = (i + 1) & kSlotMask;
+        FSlots[i] = static_cast<uint32_t>(at + 1);
+    }
+
+    void EvictOlderHalf()
+    {
+        std::vector<uint64_t> uses(FLines.size());
+        std::transform(FLines.begin(), FLines.end(), uses.begin(), [](const GlyphLine& l) { return l.Use; });
+        const auto middle = uses.begin() + static_cast<ptrdiff_t>(uses.size() / 2);
+        std::nth_element(uses.begin(), middle, uses.end());
+        const uint64_t median = *middle;
+        std::erase_if(FLines, [median](const GlyphLine& l) { return l.Use < median; });
+        std::fill(FSlots.begin(), FSlots.end(), 0);
+        for (size_t i = 0; i < FLines.size(); ++i) Index(i);
+    }
+
+    std::vector<GlyphLine> FLines;
+    std::vector<uint32_t> FSlots; // an index into FLines plus one, or zero when free
+    uint64_t FClock = 0;
+};
+
+// A rendering, or a glyph line, and where its image or its box goes, relative to the rectangle.
 struct PlacedText {
-    const RenderedText* Text;
-    int64_t X, Y;
+    const RenderedText* Text = nullptr;
+    const GlyphLine* Glyphs = nullptr;
+    int64_t X = 0, Y = 0;
+    int LineHeight = 0;
 };
 
 class TextCache {
@@ -365,21 +715,42 @@ public:
     {
         const TextKeyView alone{key.Family, key.Text,       key.FontHeight, key.Style, key.Color,
                                 key.Flags & DT_NOPREFIX, 0, 0,              kAnywhere};
+        const uint64_t aloneHash = Hash(alone);
         bool rendered = false;
-        const RenderedText& line = Find(alone, rendered);
-        const auto [x, y] = BoxOrigin(key, line.BoxWidth, line.LineHeight);
-        const Span ink{x + line.X, y + line.Y, x + line.X + line.ImageWidth, y + line.Y + line.ImageHeight};
-        if (ink.IsEmpty() || ink.Intersect(key.Visible) == ink) {
-            ++(rendered ? FCounters.Misses : FCounters.Hits);
-            return {&line, x + line.X, y + line.Y};
+        if (const GlyphLine* glyphs = FGlyphLines.Find(aloneHash, alone)) {
+            const auto [x, y] = BoxOrigin(key, glyphs->BoxWidth, glyphs->LineHeight);
+            const Span ink{x + glyphs->InkLeft, y + glyphs->InkTop, x + glyphs->InkRight, y + glyphs->InkBottom};
+            if (ink.IsEmpty() || ink.Intersect(key.Visible) == ink) {
+                ++FCounters.Hits;
+                return {nullptr, glyphs, x, y, glyphs->LineHeight};
+            }
+        } else {
+            const RenderedText& line = Find(alone, aloneHash, rendered);
+            const auto [x, y] = BoxOrigin(key, line.BoxWidth, line.LineHeight);
+            const Span ink{x + line.X, y + line.Y, x + line.X + line.ImageWidth, y + line.Y + line.ImageHeight};
+            if (ink.IsEmpty() || ink.Intersect(key.Visible) == ink) {
+                ++(rendered ? FCounters.Misses : FCounters.Hits);
+                return {&line, nullptr, x + line.X, y + line.Y, line.LineHeight};
+            }
         }
-        const RenderedText& own = Find(key, rendered);
+        const RenderedText& own = Find(key, Hash(key), rendered);
         ++(rendered ? FCounters.Misses : FCounters.Hits);
-        return {&own, own.X, own.Y};
+        return {&own, nullptr, own.X, own.Y, own.LineHeight};
+    }
+
+    const GlyphPictures& Pictures() const { return FPictures; }
+    std::vector<uint32_t>& Composed() { return FSum; } // room for a glyph line's picture
+
+    // Glyph lines and pictures hold fonts, which must not outlive the application object.
+    void ClearGlyphs()
+    {
+        FGlyphLines.Clear();
+        FPictures.Clear();
     }
 
     void Clear()
     {
+        ClearGlyphs();
         FEntries.clear();
         FHashes.clear();
         FUses.clear();
@@ -395,9 +766,9 @@ public:
 private:
     static constexpr Span kAnywhere{-(int64_t{1} << 40), -(int64_t{1} << 40), int64_t{1} << 40, int64_t{1} << 40};
 
-    const RenderedText& Find(const TextKeyView& key, bool& rendered)
+    // A line on its own whose glyphs sum to it becomes a glyph line, and its rendering serves this call only.
+    const RenderedText& Find(const TextKeyView& key, uint64_t hash, bool& rendered)
     {
-        const uint64_t hash = Hash(key);
         // The hashes lie side by side: a miss reads them, not every entry.
         for (size_t i = 0; i < FHashes.size(); ++i)
             if (FHashes[i] == hash && Matches(*FEntries[i], hash, key)) {
@@ -406,10 +777,16 @@ private:
             }
         rendered = true;
         std::unique_ptr<RenderedText> entry = FreshEntry();
-        Render(key, *entry);
+        const bool alone = key.Visible == kAnywhere;
+        QList<QGlyphRun> runs;
+        Render(key, *entry, alone ? &runs : nullptr);
         entry->Key = {std::string(key.Family), std::string(key.Text), key.FontHeight, key.Style, key.Color,
                       key.Flags, key.Width, key.Height, key.Visible};
         entry->Hash = hash;
+        if (!runs.isEmpty() && AddGlyphLine(runs, key, hash, *entry)) {
+            FUncached = std::move(entry);
+            return *FUncached;
+        }
         if (entry->Pixels.size() > kMaxCachedPixels) {
             FUncached = std::move(entry);
             return *FUncached;
@@ -420,6 +797,36 @@ private:
         FEntries.push_back(std::move(entry));
         while (FEntries.size() > kMaxEntries || FPixels > kMaxCachedPixels) EvictOldest();
         return *FEntries.back();
+    }
+
+    bool AddGlyphLine(const QList<QGlyphRun>& runs, const TextKeyView& key, uint64_t hash, const RenderedText& line)
+    {
+        if (FPictures.Full()) ClearGlyphs();
+        if (!PlaceGlyphs(runs, key, line, FPictures, FPlaced, FSum)) return false;
+        GlyphLine glyphs;
+        glyphs.Hash = hash;
+        glyphs.FontHeight = key.FontHeight;
+        glyphs.Style = key.Style;
+        glyphs.Color = key.Color;
+        glyphs.Flags = key.Flags;
+        glyphs.LineHeight = line.LineHeight;
+        glyphs.BoxWidth = static_cast<int>(line.BoxWidth);
+        if (line.ImageWidth > 0) {
+            glyphs.InkLeft = static_cast<int>(line.X);
+            glyphs.InkTop = static_cast<int>(line.Y);
+            glyphs.InkRight = static_cast<int>(line.X) + line.ImageWidth;
+            glyphs.InkBottom = static_cast<int>(line.Y) + line.ImageHeight;
+        }
+        glyphs.Glyphs = static_cast<uint32_t>(FPlaced.size());
+        glyphs.FamilySize = static_cast<uint32_t>(key.Family.size());
+        glyphs.TextSize = static_cast<uint32_t>(key.Text.size());
+        const size_t placedBytes = FPlaced.size() * sizeof(PlacedGlyph);
+        glyphs.Data = std::make_unique_for_overwrite<std::byte[]>(placedBytes + key.Family.size() + key.Text.size());
+        std::memcpy(glyphs.Data.get(), FPlaced.data(), placedBytes);
+        std::memcpy(glyphs.Data.get() + placedBytes, key.Family.data(), key.Family.size());
+        std::memcpy(glyphs.Data.get() + placedBytes + key.Family.size(), key.Text.data(), key.Text.size());
+        FGlyphLines.Add(std::move(glyphs));
+        return true;
     }
 
     // The last entry evicted, its pixels' room kept, or a new one.
@@ -449,6 +856,10 @@ private:
     std::vector<uint64_t> FUses;   // when each was last used, in the same order
     std::unique_ptr<RenderedText> FSpare;
     std::unique_ptr<RenderedText> FUncached;
+    GlyphLines FGlyphLines;
+    GlyphPictures FPictures;
+    std::vector<PlacedGlyph> FPlaced;
+    std::vector<uint32_t> FSum;
     size_t FPixels = 0;
     uint64_t FClock = 0;
     TextCacheCounters FCounters;
@@ -458,6 +869,12 @@ TextCache& Cache()
 {
     static TextCache cache;
     return cache;
+}
+
+void ReleaseGlyphs()
+{
+    std::lock_guard lock(Cache().Mutex);
+    Cache().ClearGlyphs();
 }
 
 
@@ -552,10 +969,19 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
     {
         std::lock_guard lock(Cache().Mutex);
         const PlacedText placed = Cache().Get(key);
-        const RenderedText& rendered = *placed.Text;
-        changed = changed.Union(BlendPremultiplied(dc, left + placed.X, top + placed.Y, rendered.Pixels.data(),
-                                                        rendered.ImageWidth, rendered.ImageHeight));
-        lineHeight = rendered.LineHeight;
+        if (const GlyphLine* glyphs = placed.Glyphs) {
+            const int width = glyphs->InkRight - glyphs->InkLeft, height = glyphs->InkBottom - glyphs->InkTop;
+            std::vector<uint32_t>& line = Cache().Composed();
+            ComposeGlyphs(glyphs->Placed(), glyphs->Glyphs, Cache().Pictures(), glyphs->InkLeft, glyphs->InkTop,
+                          width, height, line);
+            changed = changed.Union(BlendPremultiplied(dc, left + placed.X + glyphs->InkLeft,
+                                                       top + placed.Y + glyphs->InkTop, line.data(), width, height));
+        } else {
+            const RenderedText& rendered = *placed.Text;
+            changed = changed.Union(BlendPremultiplied(dc, left + placed.X, top + placed.Y, rendered.Pixels.data(),
+                                                       rendered.ImageWidth, rendered.ImageHeight));
+        }
+        lineHeight = placed.LineHeight;
     }
     NotifyChanged(dc, changed);
     return static_cast<int>(LogicalLength(lineHeight, ratio));

@@ -413,5 +413,77 @@ TEST_F(TextTest, ALineDrawsWhereItsMeasureSaysWhateverItsLength)
     }
 }
 
+// Lines without a shown mnemonic are redrawn from pictures of their glyphs, kept beyond the last few lines: the
+// same pixels as the line's first drawing, for glyphs whose ink meets (tt, ff), marks over letters, fallback
+// fonts, both directions, colour glyphs and a line of only spaces.
+TEST_F(TextTest, ALineRedrawnFromItsGlyphsIsTheLineFirstDrawn)
+{
+    const std::string texts[] = {"Button 123", "ffi tt AV", "a\xCC\x81" "e\xCC\x80 o\xCC\x88", "\xE6\x97\xA5\xE6\x9C\xAC ok",
+                                 "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ok", "emoji \xF0\x9F\x98\x80", "   ", "&Fast"};
+    const int heights[] = {-12, -9, -17};
+    const TFontStyles styles[] = {0, fsBold | fsItalic};
+    const TColor colors[] = {clBlack, RGB(200, 30, 60)};
+    for (const std::string& text : texts)
+        for (int height : heights)
+            for (TFontStyles style : styles)
+                for (TColor color : colors) {
+                    canvas.Font()->SetHeight(height);
+                    canvas.Font()->SetStyle(style);
+                    canvas.Font()->SetColor(color);
+                    const auto draw = [&] {
+                        surface.Fill(0xFF336699);
+                        Draw(text, Rect(2, 1, 118, 29), kCentred | DT_NOPREFIX);
+                        return Pixels();
+                    };
+                    ClearTextCache();
+                    const std::vector<uint32_t> first = draw();
+                    for (int i = 0; i < 100; ++i) Draw("Other line " + std::to_string(i), Rect(0, 0, 120, 30));
+                    const TextCacheCounters before = TextCacheStatistics();
+                    EXPECT_EQ(draw(), first) << text << " at " << height << ", style " << int(style);
+                    EXPECT_EQ(TextCacheStatistics().Hits, before.Hits + 1) << text << ": drawn again from its glyphs";
+                }
+}
+
+// A window of many distinct captions is repainted without laying any out again; lines drawn after the glyphs'
+// pictures reached their bounds (large glyphs of many letters) and were cleared still come out as first drawn.
+TEST_F(TextTest, ManyLinesAndManyGlyphsAreRedrawnAsFirstDrawn)
+{
+    ClearTextCache();
+    for (int i = 0; i < 1000; ++i) Draw("Button " + std::to_string(i), Rect(0, 0, 97, 25));
+    const TextCacheCounters warm = TextCacheStatistics();
+    for (int i = 0; i < 1000; ++i) Draw("Button " + std::to_string(i), Rect(0, 0, 97, 25));
+    EXPECT_EQ(TextCacheStatistics().Misses, warm.Misses);
+
+    // Six letters a line from the Latin, Greek and Cyrillic blocks, each line drawn first on a clear cache.
+    TSurface large{600, 120, kWhite};
+    TCanvas largeCanvas{&large};
+    largeCanvas.Font()->SetName("DejaVu Sans");
+    largeCanvas.Font()->SetHeight(-90);
+    SetBkMode(largeCanvas.Handle(), TRANSPARENT);
+    std::vector<std::string> lines;
+    for (char32_t first : {U'\u00C0', U'\u0391', U'\u0410', U'\u0430'})
+        for (char32_t c = first; c < first + 30; c += 6) {
+            std::string line;
+            for (char32_t k = c; k < c + 6; ++k) { // two bytes each in UTF-8
+                line += static_cast<char>(0xC0 | (k >> 6));
+                line += static_cast<char>(0x80 | (k & 0x3F));
+            }
+            lines.push_back(line);
+        }
+    const auto draw = [&](const std::string& line) {
+        large.Fill(kWhite);
+        TRect rect = Rect(0, 0, 600, 120);
+        DrawTextA(largeCanvas.Handle(), line.data(), static_cast<int>(line.size()), &rect, kCentred);
+        return std::vector<uint32_t>(large.Row(0), large.Row(0) + size_t(large.Width()) * size_t(large.Height()));
+    };
+    std::vector<std::vector<uint32_t>> first;
+    for (const std::string& line : lines) {
+        ClearTextCache();
+        first.push_back(draw(line));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(draw(lines[i]), first[i]) << "line " << i;
+}
+
 } // namespace
 
