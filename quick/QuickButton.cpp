@@ -214,7 +214,7 @@ bool QuickButton::sizeShown()
     if (surface.Width() > 0 && surface.Height() > 0) {
         auto* keep = new std::shared_ptr<TBitmap>(m_shown);
         m_shownImage = QImage(reinterpret_cast<uchar*>(surface.Row(0)), surface.Width(), surface.Height(),
-                              qsizetype(surface.Width()) * 4, format,
+                              qsizetype(surface.Stride()) * 4, format,
                               [](void* kept) { delete static_cast<std::shared_ptr<TBitmap>*>(kept); }, keep);
         m_shownImage.setDevicePixelRatio(surface.Ratio());
     }

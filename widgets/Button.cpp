@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
@@ -55,7 +56,7 @@ public:
         if (!surface || surface->Width() == 0 || surface->Height() == 0) return;
         const double ratio = surface->Ratio();
         QImage target(reinterpret_cast<uchar*>(surface->Row(0)), surface->Width(), surface->Height(),
-                      qsizetype{surface->Width()} * 4, QImage::Format_RGB32);
+                      qsizetype{surface->Stride()} * 4, QImage::Format_RGB32);
         const TRect device = DeviceRect(*surface, x, y, int64_t{x} + FSize.width(), int64_t{y} + FSize.height());
         const TRect changed = device.Intersect(DrawableRect(dc));
         if (changed.IsEmpty()) return;
@@ -80,6 +81,47 @@ TBitmap& Scratch()
 {
     thread_local TBitmap bitmap;
     return bitmap;
+}
+
+// The button's rectangle of the image `painter` paints on, as a canvas, when the button may paint straight into
+// it: a 32-bit image at one device pixel per logical pixel, holding the whole button, that may be written
+// everywhere under it. That saves copying a picture of the button in, which costs as much as painting it.
+// Null otherwise.
+TCanvas* DirectCanvas(QPainter& painter, const QWidget& widget)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || widget.devicePixelRatioF() != 1) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32 &&
+         format != QImage::Format_ARGB32) ||
+        image->devicePixelRatio() != 1 || !image->isDetached()) // shared, its pixels would be copied first
+        return nullptr;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
+        return nullptr;
+    const QRect target(QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy())), widget.size());
+    if (!image->rect().contains(target)) return nullptr;
+    // What Qt lets this paint reach: all of the button, or the copy would have been clipped.
+    if (const QRegion clip = engine->systemClip(); !clip.isEmpty() && !(QRegion(target) - clip).isEmpty())
+        return nullptr;
+
+    struct Direct {
+        TSurface Surface;
+        TCanvas Canvas{&Surface};
+    };
+    thread_local Direct direct;
+    const qsizetype stride = image->bytesPerLine() / 4;
+    try {
+        direct.Surface = TSurface::View(reinterpret_cast<uint32_t*>(image->bits()) + target.y() * stride + target.x(),
+                                        target.width(), target.height(), stride);
+    } catch (const EOutOfResources&) {
+        return nullptr;
+    }
+    return &direct.Canvas;
 }
 
 } // namespace
@@ -138,7 +180,9 @@ void Button::init(const QString& text)
     static const bool registered = (RegisterShadowClass(), true);
     (void)registered;
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_OpaquePaintEvent, true); // the core paints every pixel the shape shows
+    // Not Qt::WA_OpaquePaintEvent, although the core paints every pixel the shape shows: Qt takes each opaque
+    // child out of its parent's background region, which in a window of many buttons costs more than painting
+    // the background under them.
     QPushButton::setText(text);
     syncCaption();
     applyFont();
@@ -289,6 +333,12 @@ void Button::paintEvent(QPaintEvent*)
 
     const int w = width(), h = height();
     if (w <= 0 || h <= 0) return;
+    QPainter painter(this);
+    if (TCanvas* canvas = m_shape.isEmpty() ? DirectCanvas(painter, *this) : nullptr) {
+        canvas->Surface()->Fill(0xFFFFFFFF); // as the copy would show it
+        m_host->core.PaintShown(canvas);
+        return;
+    }
     TBitmap& scratch = Scratch();
     try {
         scratch.SetDevicePixelRatio(devicePixelRatioF());
@@ -301,8 +351,7 @@ void Button::paintEvent(QPaintEvent*)
     m_host->core.PaintShown(scratch.Canvas());
 
     const QImage image(reinterpret_cast<const uchar*>(surface.Row(0)), surface.Width(), surface.Height(),
-                       qsizetype{surface.Width()} * 4, QImage::Format_RGB32);
-    QPainter painter(this);
+                       qsizetype{surface.Stride()} * 4, QImage::Format_RGB32);
     if (!m_shape.isEmpty()) painter.setClipRegion(m_shape);
     painter.drawImage(QRect(0, 0, w, h), image);
 }

@@ -80,12 +80,12 @@ void FillRect(TSurface& surface, const TRect& area, const TRIVERTEX& v0, const T
         PixelStep colour(v0, v1, v0.x, v1.x, left);
         uint32_t* first = surface.Row(top) + left;
         for (size_t x = 0; x < width; ++x, colour.Advance()) first[x] = colour.Pixel();
-        RepeatRow32(first, width, surface.Width(), static_cast<size_t>(bottom - top - 1));
+        RepeatRow32(first, width, surface.Stride(), static_cast<size_t>(bottom - top - 1));
         return;
     }
     PixelStep colour(v0, v1, v0.y, v1.y, top);
     // Full-width rows follow each other in memory, so a run of rows of one colour is one fill.
-    const size_t stride = width == static_cast<size_t>(surface.Width()) ? width : 0;
+    const size_t stride = width == static_cast<size_t>(surface.Stride()) ? width : 0;
     for (int y = top; y < bottom;) {
         const uint32_t pixel = colour.Pixel();
         const int first = y;

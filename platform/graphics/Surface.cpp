@@ -212,6 +212,19 @@ TSurface::TSurface(int width, int height, uint32_t fill)
     SetSize(width, height, fill);
 }
 
+TSurface TSurface::View(uint32_t* pixels, int width, int height, ptrdiff_t stride)
+{
+    if (width < 0 || height < 0 || width > MaxSide || height > MaxSide || int64_t{width} * height > MaxArea ||
+        stride < width)
+        throw EOutOfResources();
+    TSurface view;
+    view.FView = pixels;
+    view.FWidth = view.FLogicalWidth = width;
+    view.FHeight = view.FLogicalHeight = height;
+    view.FStride = stride;
+    return view;
+}
+
 namespace {
 
 // Halves round up, as Qt rounds device geometry.
@@ -271,6 +284,7 @@ int64_t TSurface::MapPixel(int64_t v, int logical, int device) const
 void TSurface::Resize(int width, int height, uint32_t fill)
 {
     if (width == FWidth && height == FHeight) return;
+    if (FView) throw Exception("a surface over pixels it does not own keeps its size");
 
     const int keepWidth = std::min(width, FWidth);
     const int keepHeight = std::min(height, FHeight);
@@ -308,11 +322,16 @@ void TSurface::Resize(int width, int height, uint32_t fill)
     }
     FWidth = width;
     FHeight = height;
+    FStride = width;
 }
 
 void TSurface::Fill(uint32_t pixel)
 {
-    Fill32(FPixels.get(), static_cast<size_t>(FWidth) * FHeight, pixel);
+    if (FStride == FWidth) {
+        Fill32(Pixels(), static_cast<size_t>(FWidth) * FHeight, pixel);
+        return;
+    }
+    for (int y = 0; y < FHeight; ++y) Fill32(Row(y), static_cast<size_t>(FWidth), pixel);
 }
 
 } // namespace lustrel

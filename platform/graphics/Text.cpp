@@ -53,6 +53,9 @@ struct Span {
     bool operator==(const Span&) const = default;
 };
 
+// The visible span of a line drawn on its own, without a rectangle.
+constexpr Span kAnywhere{-(int64_t{1} << 40), -(int64_t{1} << 40), int64_t{1} << 40, int64_t{1} << 40};
+
 template <class String>
 struct BasicTextKey {
     String Family;
@@ -656,7 +659,11 @@ public:
     void Add(GlyphLine line)
     {
         if (FLines.size() >= kMaxLines) EvictOlderHalf();
-        if (FSlots.empty()) FSlots.assign(kSlots, 0);
+        if (FSlots.empty()) {
+            FSlots.assign(kSlots, 0);
+            // Room for all at once: growing by steps would leave the heap holes of the sizes it left behind.
+            FLines.reserve(kMaxLines);
+        }
         line.Use = ++FClock;
         FLines.push_back(std::move(line));
         Index(FLines.size() - 1);
@@ -738,6 +745,17 @@ public:
         return {&own, nullptr, own.X, own.Y, own.LineHeight};
     }
 
+    // The advance box of the line `alone` (a key without a rectangle), laid out and kept now if new: a line is
+    // mostly measured (for a button's size) just before it is first drawn, and is then drawn from this layout.
+    QSize Box(const TextKeyView& alone)
+    {
+        const uint64_t hash = Hash(alone);
+        if (const GlyphLine* glyphs = FGlyphLines.Find(hash, alone)) return {glyphs->BoxWidth, glyphs->LineHeight};
+        bool rendered = false;
+        const RenderedText& line = Find(alone, hash, rendered);
+        return {static_cast<int>(line.BoxWidth), line.LineHeight};
+    }
+
     const GlyphPictures& Pictures() const { return FPictures; }
     std::vector<uint32_t>& Composed() { return FSum; } // room for a glyph line's picture
 
@@ -764,7 +782,6 @@ public:
     std::mutex Mutex;
 
 private:
-    static constexpr Span kAnywhere{-(int64_t{1} << 40), -(int64_t{1} << 40), int64_t{1} << 40, int64_t{1} << 40};
 
     // A line on its own whose glyphs sum to it becomes a glyph line, and its rendering serves this call only.
     const RenderedText& Find(const TextKeyView& key, uint64_t hash, bool& rendered)
@@ -829,9 +846,11 @@ private:
         return true;
     }
 
-    // The last entry evicted, its pixels' room kept, or a new one.
+    // The last entry evicted or used once, its pixels' room kept, or a new one.
     std::unique_ptr<RenderedText> FreshEntry()
     {
+        // The last rendering that served one call only is done with: a miss reuses it rather than churn the heap.
+        if (!FSpare) FSpare = std::move(FUncached);
         if (!FSpare) return std::make_unique<RenderedText>();
         std::vector<uint32_t> pixels = std::move(FSpare->Pixels);
         pixels.clear();
@@ -919,13 +938,16 @@ int64_t LogicalLength(int64_t device, double ratio)
 int MeasureText(const TFont& font, std::string_view text, UINT format, TRect& rect, double ratio)
 {
     if (!qGuiApp) throw Exception("DrawTextA: text needs the application object");
-    const TextKeyView key{font.Name(), text, DeviceFontHeight(font.Height(), ratio), font.Style(), 0, 0, 0, 0, {}};
+    const TextKeyView key{font.Name(),         text, DeviceFontHeight(font.Height(), ratio), font.Style(),
+                          ColorToRGB(font.Color()), format & DT_NOPREFIX, 0, 0, kAnywhere};
     const int layout = Qt::TextSingleLine | ((format & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
     const QString line = SingleLine(text);
     QSize size;
     {
         std::lock_guard lock(Cache().Mutex); // the font last made is the cache's
-        size = QFontMetrics(Scratch::Instance().Font(key)).size(layout, line);
+        size = !text.empty() && IsPlain(key, line, layout)
+                   ? Cache().Box(key)
+                   : QFontMetrics(Scratch::Instance().Font(key)).size(layout, line);
     }
     const int64_t width = LogicalLength(size.width(), ratio), height = LogicalLength(size.height(), ratio);
     rect.Right = static_cast<int>(std::min<int64_t>(int64_t{rect.Left} + width, INT32_MAX));

@@ -10,7 +10,7 @@ namespace lustrel {
 QImage WrapSurface(TSurface& surface)
 {
     if (!surface.Width() || !surface.Height()) return {};
-    QImage image(reinterpret_cast<uchar*>(surface.Row(0)), surface.Width(), surface.Height(), surface.Width() * 4,
+    QImage image(reinterpret_cast<uchar*>(surface.Row(0)), surface.Width(), surface.Height(), surface.Stride() * 4,
                  QImage::Format_RGB32);
     image.setDevicePixelRatio(surface.Ratio());
     return image;

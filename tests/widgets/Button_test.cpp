@@ -337,6 +337,43 @@ TEST(Button, HoverFadesOnTheManualClock)
     EXPECT_EQ(looks::Middle(f.button), looks::kHover);
 }
 
+// Into a 32-bit image the button paints straight into the image's rows; into any other image, through a surface of
+// its own that is then copied in. Both show the same pixels, whatever the look: the palette's, flat looks with an
+// icon, disabled, checked, half-way through the hover fade, and round (which always goes through the copy).
+TEST(Button, PaintsTheSameStraightIntoAnImageAsThroughACopy)
+{
+    enum class Setup { Palette, Icon, Disabled, Checked, Fading, Round };
+    TManualClock clock;
+    for (Setup setup : {Setup::Palette, Setup::Icon, Setup::Disabled, Setup::Checked, Setup::Fading, Setup::Round}) {
+        SCOPED_TRACE(int(setup));
+        ShownButton f;
+        f.button->setText(QStringLiteral("&Save it"));
+        f.button->resize(97, 25);
+        if (setup != Setup::Palette) looks::Paint(f.button), f.button->setText(QStringLiteral("Fl&at"));
+        if (setup == Setup::Icon) {
+            QPixmap icon(16, 16);
+            icon.fill(QColor(10, 200, 90));
+            f.button->setIcon(QIcon(icon));
+        }
+        if (setup == Setup::Disabled) f.button->setEnabled(false);
+        if (setup == Setup::Checked) f.button->setCheckable(true), f.button->setChecked(true);
+        if (setup == Setup::Round) f.button->setRound(true);
+        if (setup == Setup::Fading) {
+            Enter(f.button);
+            clock.Advance(50);
+            ASSERT_TRUE(f.button->core().Fading());
+        }
+        QImage direct(f.button->size(), QImage::Format_ARGB32_Premultiplied);
+        QImage copied(f.button->size(), QImage::Format_RGB888); // 8 bits a channel, as exact
+        direct.fill(Qt::magenta);
+        copied.fill(Qt::magenta);
+        f.button->render(&direct);
+        f.button->render(&copied);
+        EXPECT_EQ(direct.convertToFormat(QImage::Format_RGB32), copied.convertToFormat(QImage::Format_RGB32));
+        EXPECT_NE(direct.pixelColor(48, 12), QColor(Qt::magenta));
+    }
+}
+
 TEST(Button, EveryClickCastsAShadowThatEndsOnce)
 {
     TManualClock clock;

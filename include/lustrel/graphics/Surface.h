@@ -33,6 +33,10 @@ public:
 
     TSurface() = default;
     TSurface(int width, int height, uint32_t fill = 0xFFFFFFFF);
+    // A surface over pixels it does not own: width x height device pixels at ratio 1, rows `stride` pixels apart
+    // (at least `width`), as in a 32-bit image being painted. The pixels must outlive it, and it keeps its size:
+    // SetSize and SetRatio raise Exception for another. Raises EOutOfResources for sizes no surface has.
+    static TSurface View(uint32_t* pixels, int width, int height, ptrdiff_t stride);
 
     // A size in logical pixels at the current ratio: the rows hold round(width * ratio) by round(height * ratio)
     // device pixels. Keeps the pixels the old and new sizes share; new pixels get `fill`. Negative sizes count
@@ -58,8 +62,10 @@ public:
     int64_t PixelY(int64_t y) const { return MapPixel(y, FLogicalHeight, FHeight); }
     int Stroke() const; // round(ratio)
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < FWidth && y < FHeight; }
-    uint32_t* Row(int y) { return FPixels.get() + static_cast<ptrdiff_t>(y) * FWidth; }
-    const uint32_t* Row(int y) const { return FPixels.get() + static_cast<ptrdiff_t>(y) * FWidth; }
+    // Pixels from one row to the next: the width, unless the surface views rows of a wider image.
+    ptrdiff_t Stride() const { return FStride; }
+    uint32_t* Row(int y) { return Pixels() + static_cast<ptrdiff_t>(y) * FStride; }
+    const uint32_t* Row(int y) const { return Pixels() + static_cast<ptrdiff_t>(y) * FStride; }
     uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
     void SetPixel(int x, int y, uint32_t pixel) { Row(y)[x] = pixel; }
 
@@ -67,13 +73,16 @@ private:
     void Resize(int width, int height, uint32_t fill); // device pixels
     int64_t MapEdge(int64_t v, int logical, int device) const;
     int64_t MapPixel(int64_t v, int logical, int device) const;
+    uint32_t* Pixels() const { return FView ? FView : FPixels.get(); }
 
     int FWidth = 0;
     int FHeight = 0;
     int FLogicalWidth = 0;
     int FLogicalHeight = 0;
     double FRatio = 1;
+    ptrdiff_t FStride = 0;
     TPixels FPixels;
+    uint32_t* FView = nullptr; // the pixels viewed, when not owned
 };
 
 constexpr uint32_t PixelFromRGB(TColor rgb)

@@ -155,6 +155,50 @@ TEST(Surface, EveryResizeKeepsTheSharedPixelsInPlaceOrNot)
     }
 }
 
+// A surface over part of a wider image draws what a surface of its own draws, in its rectangle only: fills,
+// gradients (whose full-width rows an owned surface fills as one run), lines and text.
+TEST(Surface, AViewOfAnImagesRowsDrawsAsAnOwnedSurfaceInsideItsRectangleOnly)
+{
+    constexpr int kStride = 40, kLeft = 5, kTop = 2, kWidth = 24, kHeight = 12;
+    std::vector<uint32_t> image(size_t{kStride} * 20, kSentinel);
+    TSurface view = TSurface::View(image.data() + kTop * kStride + kLeft, kWidth, kHeight, kStride);
+    TSurface owned(kWidth, kHeight, kSentinel);
+    const auto draw = [](TSurface& surface) {
+        TCanvas canvas{&surface};
+        surface.Fill(0xFFFFFFFF);
+        const GRADIENT_RECT rect{0, 1};
+        TRIVERTEX vertical[2] = {Vertex(0, 0, RGB(255, 0, 0)), Vertex(kWidth, 8, RGB(0, 0, 255))};
+        GdiGradientFill(canvas.Handle(), vertical, 2, &rect, 1, GRADIENT_FILL_RECT_V);
+        TRIVERTEX horizontal[2] = {Vertex(2, 8, RGB(0, 255, 0)), Vertex(20, kHeight, RGB(0, 0, 0))};
+        GdiGradientFill(canvas.Handle(), horizontal, 2, &rect, 1, GRADIENT_FILL_RECT_H);
+        canvas.Pen()->SetColor(RGB(9, 9, 9));
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(kWidth, kHeight);
+        canvas.Brush()->SetColor(RGB(1, 2, 3));
+        canvas.FrameRect(Rect(1, 1, kWidth - 1, kHeight - 1));
+        canvas.Font()->SetName("DejaVu Sans");
+        canvas.Font()->SetHeight(-9);
+        SetBkMode(canvas.Handle(), TRANSPARENT);
+        TRect text = Rect(0, 0, kWidth, kHeight);
+        DrawTextA(canvas.Handle(), "Wg", -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    };
+    draw(view);
+    draw(owned);
+    EXPECT_EQ(view.Stride(), kStride);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < kStride; ++x) {
+            const bool inside = x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight;
+            ASSERT_EQ(image[size_t(y) * kStride + x], inside ? owned.Pixel(x - kLeft, y - kTop) : kSentinel)
+                << x << "," << y;
+        }
+    // It keeps its size; rows closer than its width are refused.
+    EXPECT_NO_THROW(view.SetSize(kWidth, kHeight));
+    EXPECT_THROW(view.SetSize(kWidth + 1, kHeight), Exception);
+    EXPECT_THROW(view.SetRatio(2), Exception);
+    EXPECT_EQ(view.Width(), kWidth);
+    EXPECT_THROW(TSurface::View(image.data(), kWidth, kHeight, kWidth - 1), EOutOfResources);
+}
+
 TEST(Colors, SystemColoursResolveAndPlainColoursPassThrough)
 {
     EXPECT_EQ(ColorToRGB(0x12345678), 0x12345678);
