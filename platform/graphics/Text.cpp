@@ -13,6 +13,7 @@
 #include <QRawFont>
 #include <QString>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -412,8 +413,8 @@ void Render(const TextKeyView& key, RenderedText& out, QList<QGlyphRun>* runs = 
     if (!placedByMeasure && guessWidth < kMaxPixelSize * 4) {
         const QSize guess(static_cast<int>(guessWidth), metrics.height());
         const auto [w, h] = roomFor(guess);
-        if (QImage* image = Scratch::Instance().Image(w, h); image && DrawLine(key, guess, *image, out, false, drawText))
-            return;
+        QImage* image = Scratch::Instance().Image(w, h);
+        if (image && DrawLine(key, guess, *image, out, false, drawText)) return;
     }
     const QSize size = metrics.size(line.Layout, line.Text);
     const auto [w, h] = roomFor(size);
@@ -448,8 +449,8 @@ struct GlyphKey {
 struct GlyphKeyHash {
     size_t operator()(const GlyphKey& k) const
     {
-        uint64_t h = Mix(Mix(k.Font, k.Index), static_cast<uint64_t>(k.FractionX) << 8 | static_cast<uint64_t>(k.FractionY));
-        return static_cast<size_t>(Mix(h, static_cast<uint64_t>(k.Color)));
+        const uint64_t fraction = static_cast<uint64_t>(k.FractionX) << 8 | static_cast<uint64_t>(k.FractionY);
+        return static_cast<size_t>(Mix(Mix(Mix(k.Font, k.Index), fraction), static_cast<uint64_t>(k.Color)));
     }
 };
 
@@ -541,9 +542,9 @@ struct PlacedGlyph {
     int16_t X = 0, Y = 0;
 };
 
-// A line whose glyphs never put ink on the same pixel is the sum of its glyphs drawn alone. Such a line keeps
-// only where its glyphs go, a few bytes each, while their pictures serve every line that uses them: a window of
-// a thousand distinct captions is repainted without laying any out, in a small part of their pictures' memory.
+// A line is the sum of its glyphs drawn alone, summed as Qt sums glyphs drawn one after another. Such a line
+// keeps only where its glyphs go, a few bytes each, while their pictures serve every line that uses them: a window
+// of a thousand distinct captions is repainted without laying any out, in a small part of their pictures' memory.
 struct GlyphLine {
     uint64_t Hash = 0;
     uint64_t Use = 0;
@@ -782,7 +783,6 @@ public:
     std::mutex Mutex;
 
 private:
-
     // A line on its own whose glyphs sum to it becomes a glyph line, and its rendering serves this call only.
     const RenderedText& Find(const TextKeyView& key, uint64_t hash, bool& rendered)
     {
@@ -794,9 +794,10 @@ private:
             }
         rendered = true;
         std::unique_ptr<RenderedText> entry = FreshEntry();
-        const bool alone = key.Visible == kAnywhere;
+        // Glyph pictures hold fonts, and a font belongs to the thread that made it: the application's makes them.
+        const bool glyphs = key.Visible == kAnywhere && QThread::currentThread() == qGuiApp->thread();
         QList<QGlyphRun> runs;
-        Render(key, *entry, alone ? &runs : nullptr);
+        Render(key, *entry, glyphs ? &runs : nullptr);
         entry->Key = {std::string(key.Family), std::string(key.Text), key.FontHeight, key.Style, key.Color,
                       key.Flags, key.Width, key.Height, key.Visible};
         entry->Hash = hash;

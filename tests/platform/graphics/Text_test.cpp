@@ -418,8 +418,14 @@ TEST_F(TextTest, ALineDrawsWhereItsMeasureSaysWhateverItsLength)
 // fonts, both directions, colour glyphs and a line of only spaces.
 TEST_F(TextTest, ALineRedrawnFromItsGlyphsIsTheLineFirstDrawn)
 {
-    const std::string texts[] = {"Button 123", "ffi tt AV", "a\xCC\x81" "e\xCC\x80 o\xCC\x88", "\xE6\x97\xA5\xE6\x9C\xAC ok",
-                                 "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ok", "emoji \xF0\x9F\x98\x80", "   ", "&Fast"};
+    const std::string texts[] = {"Button 123",
+                                 "ffi tt AV",
+                                 "a\xCC\x81" "e\xCC\x80 o\xCC\x88",
+                                 "\xE6\x97\xA5\xE6\x9C\xAC ok",
+                                 "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ok",
+                                 "emoji \xF0\x9F\x98\x80",
+                                 "   ",
+                                 "&Fast"};
     const int heights[] = {-12, -9, -17};
     const TFontStyles styles[] = {0, fsBold | fsItalic};
     const TColor colors[] = {clBlack, RGB(200, 30, 60)};
