@@ -10,11 +10,13 @@
 #     --build DIR   a tree configured with -DLUSTREL_BUILD_FUZZ=ON and clang (default: build-asan, as
 #                   scripts/test.sh makes it, under AddressSanitizer and UndefinedBehaviorSanitizer)
 #     --seconds N   time per target (default 60); --runs N also ends a target after N inputs
-#     --rss-limit MB  resident memory allowed to a worker (default 100); the Qt targets start near 80 MB
-#                   under AddressSanitizer and grow with Qt's and the text cache's bounded caches
+#     --rss-limit MB  resident memory allowed to a worker (default 100, text_fuzz at least 250); the Qt targets
+#                   start near 80 MB under AddressSanitizer (text_fuzz near 150, with fallback fonts) and grow
+#                   with Qt's and the text cache's bounded caches
 #     --minimise    rewrite each corpus as libFuzzer's minimal set instead of only adding to it
 #     --no-build    run the binaries as they are instead of bringing them up to date first
-#     target        gradient_fuzz, form_fuzz, icon_fuzz, render_args_fuzz (default: all four), one after the other
+#     target        gradient_fuzz, form_fuzz, text_fuzz, icon_fuzz, render_args_fuzz (default: all five), one after
+#                   the other
 # Runs under nice -n 19. Prints, per target: inputs run, coverage (edges and features), corpus size before and
 # after, and findings. Exits with 1 when a target found something.
 set -uo pipefail
@@ -35,12 +37,12 @@ while [ $# -gt 0 ]; do
     --rss-limit) rss_limit=${2:?}; shift 2 ;;
     --minimise) minimise=1; shift ;;
     --no-build) build_first=0; shift ;;
-    -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
     esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(gradient_fuzz form_fuzz icon_fuzz render_args_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(gradient_fuzz form_fuzz text_fuzz icon_fuzz render_args_fuzz)
 [[ $seconds =~ ^[0-9]+$ && $runs =~ ^-?[0-9]+$ && $rss_limit =~ ^[0-9]+$ ]] ||
     { echo "--seconds, --runs and --rss-limit take numbers" >&2; exit 2; }
 
@@ -66,6 +68,9 @@ for target in "${targets[@]}"; do
     quiet=()
     # The render tool prints a message for most inputs; its output is closed (reports still get through).
     [ "$target" = render_args_fuzz ] && quiet=(-close_fd_mask=3)
+    # The text target loads the fallback fonts of whatever scripts its inputs reach: it starts near 150 MB.
+    target_limits=("${limits[@]}")
+    [ "$target" = text_fuzz ] && [ "$rss_limit" -lt 250 ] && target_limits=(-rss_limit_mb=250 "${limits[@]:1}")
     binary=$build/fuzz/$target
     [ -d "$corpus" ] && [ -x "$binary" ] || { echo "no corpus or binary for $target" >&2; exit 2; }
     out=$build/fuzz-run/$name
@@ -75,7 +80,7 @@ for target in "${targets[@]}"; do
 
     echo "== $target: ${seconds}s$([ "$runs" -ge 0 ] && echo ", at most $runs inputs")"
     # New inputs go to the first folder; the committed corpus is only read. Killed if it outlives its time.
-    timeout -s KILL $((seconds + 300)) nice -n 19 "$binary" "${limits[@]}" "${quiet[@]}" -fork=1 \
+    timeout -s KILL $((seconds + 300)) nice -n 19 "$binary" "${target_limits[@]}" "${quiet[@]}" -fork=1 \
         -max_total_time="$seconds" -runs="$runs" -artifact_prefix="$out/findings/" "$out/new" "$corpus" \
         >"$out/run.log" 2>&1
     rc=$?
@@ -87,7 +92,7 @@ for target in "${targets[@]}"; do
     alone=""
     for input in "$out/findings"/*; do
         [ -f "$input" ] || continue
-        if ASAN_OPTIONS=${ASAN_OPTIONS/symbolize=0/symbolize=1} timeout -s KILL 120 "$binary" "${limits[@]}" \
+        if ASAN_OPTIONS=${ASAN_OPTIONS/symbolize=0/symbolize=1} timeout -s KILL 120 "$binary" "${target_limits[@]}" \
             "$input" >"$input.alone.log" 2>&1; then
             alone+=" $(basename "$input"): passes alone;"
         else
@@ -97,12 +102,12 @@ for target in "${targets[@]}"; do
 
     if [ "$minimise" = 1 ]; then
         mkdir -p "$out/minimal"
-        timeout -s KILL 1800 nice -n 19 "$binary" "${limits[@]}" -merge=1 "$out/minimal" "$corpus" "$out/new" \
+        timeout -s KILL 1800 nice -n 19 "$binary" "${target_limits[@]}" -merge=1 "$out/minimal" "$corpus" "$out/new" \
             >"$out/merge.log" 2>&1 &&
             find "$corpus" -type f -delete && cp "$out/minimal"/* "$corpus"/
     else
         # Only inputs that add coverage to what the corpus has already are copied in.
-        timeout -s KILL 1800 nice -n 19 "$binary" "${limits[@]}" -merge=1 "$corpus" "$out/new" >"$out/merge.log" 2>&1
+        timeout -s KILL 1800 nice -n 19 "$binary" "${target_limits[@]}" -merge=1 "$corpus" "$out/new" >"$out/merge.log" 2>&1
     fi
     merged=$?
     after=$(find "$corpus" -type f | wc -l)

@@ -492,7 +492,7 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxPoolPixels = size_t{1} << 18, kMaxPictures = 16384, kMaxFonts = 64;
+    static constexpr size_t kMaxPoolPixels = size_t{1} << 18, kMaxPictures = 16384, kMaxFonts = 16;
 
     bool Draw(const QRawFont& font, uint32_t index, int fractionX, int fractionY, TColor color, GlyphPicture& out)
     {
@@ -840,9 +840,11 @@ private:
         glyphs.TextSize = static_cast<uint32_t>(key.Text.size());
         const size_t placedBytes = FPlaced.size() * sizeof(PlacedGlyph);
         glyphs.Data = std::make_unique_for_overwrite<std::byte[]>(placedBytes + key.Family.size() + key.Text.size());
-        std::memcpy(glyphs.Data.get(), FPlaced.data(), placedBytes);
-        std::memcpy(glyphs.Data.get() + placedBytes, key.Family.data(), key.Family.size());
-        std::memcpy(glyphs.Data.get() + placedBytes + key.Family.size(), key.Text.data(), key.Text.size());
+        std::byte* at = glyphs.Data.get();
+        // A line of spaces places no glyph: an empty vector's data may be null, which memcpy must not get.
+        for (const auto& [bytes, size] : {std::pair<const void*, size_t>{FPlaced.data(), placedBytes},
+                                          {key.Family.data(), key.Family.size()}, {key.Text.data(), key.Text.size()}})
+            if (size) at = static_cast<std::byte*>(std::memcpy(at, bytes, size)) + size;
         FGlyphLines.Add(std::move(glyphs));
         return true;
     }
