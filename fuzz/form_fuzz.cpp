@@ -2,6 +2,7 @@
 #include <lustrel/components/Forms.h>
 #include <lustrel/Lustrel.h>
 #include <lustrel/components/Registry.h>
+#include "FuzzApplication.h"
 
 #include <QApplication>
 
@@ -24,10 +25,7 @@ const TClassInfo& FormClass()
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
     // Buttons make windows as they read Round, so the reader runs with a (headless) application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QApplication application(argc, qtArgv);
+    StartApplication<QApplication>(argv);
     RegisterClass(TLustrel::ComponentClass());
     return 0;
 }

@@ -1,4 +1,5 @@
 #include <lustrel/graphics/Graphics.h>
+#include "FuzzApplication.h"
 
 #include <QGuiApplication>
 
@@ -10,10 +11,7 @@ using namespace lustrel;
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication application(argc, qtArgv);
+    StartApplication<QGuiApplication>(argv);
     return 0;
 }
 

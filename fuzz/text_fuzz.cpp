@@ -1,5 +1,6 @@
 #include <lustrel/graphics/Graphics.h>
 #include "TextCache_p.h"
+#include "FuzzApplication.h"
 
 #include <QGuiApplication>
 
@@ -69,10 +70,7 @@ TRect Measure(TCanvas& canvas, const Input& in, const char* text, int length)
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication application(argc, qtArgv);
+    StartApplication<QGuiApplication>(argv);
     return 0;
 }
 
