@@ -334,22 +334,22 @@ void Button::paintEvent(QPaintEvent*)
     const int w = width(), h = height();
     if (w <= 0 || h <= 0) return;
     QPainter painter(this);
-    if (TCanvas* canvas = m_shape.isEmpty() ? DirectCanvas(painter, *this) : nullptr) {
-        canvas->Surface()->Fill(0xFFFFFFFF); // as the copy would show it
-        m_host->core.PaintShown(canvas);
-        return;
-    }
+    TCanvas* canvas = m_shape.isEmpty() ? DirectCanvas(painter, *this) : nullptr;
     TBitmap& scratch = Scratch();
-    try {
-        scratch.SetDevicePixelRatio(devicePixelRatioF());
-        scratch.SetSize(w, h);
-    } catch (const EOutOfResources&) {
-        return; // larger than any surface: nothing to show
+    if (!canvas) {
+        try {
+            scratch.SetDevicePixelRatio(devicePixelRatioF());
+            scratch.SetSize(w, h);
+        } catch (const EOutOfResources&) {
+            return; // larger than any surface: nothing to show
+        }
+        canvas = scratch.Canvas();
     }
-    TSurface& surface = scratch.Surface();
-    surface.Fill(0xFFFFFFFF); // no pixels of the last button painted here
-    m_host->core.PaintShown(scratch.Canvas());
+    canvas->Surface()->Fill(0xFFFFFFFF); // no pixels of the last button painted here, nor of what lay under this one
+    m_host->core.PaintShown(canvas);
+    if (canvas != scratch.Canvas()) return; // painted in place
 
+    const TSurface& surface = scratch.Surface();
     const QImage image(reinterpret_cast<const uchar*>(surface.Row(0)), surface.Width(), surface.Height(),
                        qsizetype{surface.Stride()} * 4, QImage::Format_RGB32);
     if (!m_shape.isEmpty()) painter.setClipRegion(m_shape);

@@ -705,10 +705,10 @@ private:
     uint64_t FClock = 0;
 };
 
-// A rendering, or a glyph line, and where its image or its box goes, relative to the rectangle.
+// The picture of a line and where it goes, relative to the rectangle.
 struct PlacedText {
-    const RenderedText* Text = nullptr;
-    const GlyphLine* Glyphs = nullptr;
+    const uint32_t* Pixels = nullptr; // premultiplied, Width x Height
+    int Width = 0, Height = 0;
     int64_t X = 0, Y = 0;
     int LineHeight = 0;
 };
@@ -730,7 +730,10 @@ public:
             const Span ink{x + glyphs->InkLeft, y + glyphs->InkTop, x + glyphs->InkRight, y + glyphs->InkBottom};
             if (ink.IsEmpty() || ink.Intersect(key.Visible) == ink) {
                 ++FCounters.Hits;
-                return {nullptr, glyphs, x, y, glyphs->LineHeight};
+                const int width = glyphs->InkRight - glyphs->InkLeft, height = glyphs->InkBottom - glyphs->InkTop;
+                ComposeGlyphs(glyphs->Placed(), glyphs->Glyphs, FPictures, glyphs->InkLeft, glyphs->InkTop, width,
+                              height, FSum);
+                return {FSum.data(), width, height, x + glyphs->InkLeft, y + glyphs->InkTop, glyphs->LineHeight};
             }
         } else {
             const RenderedText& line = Find(alone, aloneHash, rendered);
@@ -738,12 +741,12 @@ public:
             const Span ink{x + line.X, y + line.Y, x + line.X + line.ImageWidth, y + line.Y + line.ImageHeight};
             if (ink.IsEmpty() || ink.Intersect(key.Visible) == ink) {
                 ++(rendered ? FCounters.Misses : FCounters.Hits);
-                return {&line, nullptr, x + line.X, y + line.Y, line.LineHeight};
+                return Placed(line, x + line.X, y + line.Y);
             }
         }
         const RenderedText& own = Find(key, Hash(key), rendered);
         ++(rendered ? FCounters.Misses : FCounters.Hits);
-        return {&own, nullptr, own.X, own.Y, own.LineHeight};
+        return Placed(own, own.X, own.Y);
     }
 
     // The advance box of the line `alone` (a key without a rectangle), laid out and kept now if new: a line is
@@ -757,8 +760,6 @@ public:
         return {static_cast<int>(line.BoxWidth), line.LineHeight};
     }
 
-    const GlyphPictures& Pictures() const { return FPictures; }
-    std::vector<uint32_t>& Composed() { return FSum; } // room for a glyph line's picture
 
     // Glyph lines and pictures hold fonts, which must not outlive the application object.
     void ClearGlyphs()
@@ -783,6 +784,11 @@ public:
     std::mutex Mutex;
 
 private:
+    static PlacedText Placed(const RenderedText& text, int64_t x, int64_t y)
+    {
+        return {text.Pixels.data(), text.ImageWidth, text.ImageHeight, x, y, text.LineHeight};
+    }
+
     // A line on its own whose glyphs sum to it becomes a glyph line, and its rendering serves this call only.
     const RenderedText& Find(const TextKeyView& key, uint64_t hash, bool& rendered)
     {
@@ -881,7 +887,7 @@ private:
     GlyphLines FGlyphLines;
     GlyphPictures FPictures;
     std::vector<PlacedGlyph> FPlaced;
-    std::vector<uint32_t> FSum;
+    std::vector<uint32_t> FSum; // a glyph line's picture: composed to be checked, or to be drawn
     size_t FPixels = 0;
     uint64_t FClock = 0;
     TextCacheCounters FCounters;
@@ -994,18 +1000,8 @@ int DrawTextA(HDC dc, const char* text, int length, TRect* rect, UINT format)
     {
         std::lock_guard lock(Cache().Mutex);
         const PlacedText placed = Cache().Get(key);
-        if (const GlyphLine* glyphs = placed.Glyphs) {
-            const int width = glyphs->InkRight - glyphs->InkLeft, height = glyphs->InkBottom - glyphs->InkTop;
-            std::vector<uint32_t>& line = Cache().Composed();
-            ComposeGlyphs(glyphs->Placed(), glyphs->Glyphs, Cache().Pictures(), glyphs->InkLeft, glyphs->InkTop,
-                          width, height, line);
-            changed = changed.Union(BlendPremultiplied(dc, left + placed.X + glyphs->InkLeft,
-                                                       top + placed.Y + glyphs->InkTop, line.data(), width, height));
-        } else {
-            const RenderedText& rendered = *placed.Text;
-            changed = changed.Union(BlendPremultiplied(dc, left + placed.X, top + placed.Y, rendered.Pixels.data(),
-                                                       rendered.ImageWidth, rendered.ImageHeight));
-        }
+        changed = changed.Union(
+            BlendPremultiplied(dc, left + placed.X, top + placed.Y, placed.Pixels, placed.Width, placed.Height));
         lineHeight = placed.LineHeight;
     }
     NotifyChanged(dc, changed);

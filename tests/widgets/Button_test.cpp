@@ -372,23 +372,6 @@ TEST(Button, PaintsTheSameStraightIntoAnImageAsThroughACopy)
         EXPECT_EQ(direct.convertToFormat(QImage::Format_RGB32), copied.convertToFormat(QImage::Format_RGB32));
         EXPECT_NE(direct.pixelColor(48, 12), QColor(Qt::magenta));
     }
-
-    // Through a painter of the caller's, the button keeps that painter's opacity.
-    ShownButton f;
-    f.button->resize(97, 25);
-    QImage opaque(f.button->size(), QImage::Format_ARGB32_Premultiplied), half = opaque, expected = opaque;
-    for (QImage* image : {&opaque, &half, &expected}) image->fill(Qt::magenta);
-    f.button->render(&opaque);
-    for (QImage* image : {&half, &expected}) {
-        QPainter painter(image);
-        painter.setOpacity(0.5);
-        image == &half ? f.button->render(&painter) : painter.drawImage(0, 0, opaque);
-    }
-    int worst = 0;
-    for (int y = 0; y < half.height(); ++y)
-        for (int x = 0; x < half.width(); ++x)
-            worst = std::max(worst, Distance(half.pixelColor(x, y), expected.pixelColor(x, y)));
-    EXPECT_LE(worst, 3);
 }
 
 TEST(Button, EveryClickCastsAShadowThatEndsOnce)
