@@ -38,6 +38,7 @@ test)
         weston qt6-wayland python3-xlib
         dbus at-spi2-core python3-gi gir1.2-atspi-2.0
         qt6-tools-dev
+        doxygen
     )
     ;;
 *)
