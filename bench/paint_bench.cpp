@@ -258,14 +258,14 @@ void BM_ShadowTick(benchmark::State& state, bool withIcon)
     };
     click();
     for (auto _ : state) {
-        if (button->Core().ShadowStep() <= 5) {
+        if (button->Core().ShadowStep() <= kShadowLastStep) {
             state.PauseTiming();
-            clock.Advance(10); // the closing tick destroys the window
+            clock.Advance(kAnimationInterval); // the closing tick destroys the window
             click();
             QCoreApplication::processEvents();
             state.ResumeTiming();
         }
-        clock.Advance(10);
+        clock.Advance(kAnimationInterval);
         QCoreApplication::processEvents();
     }
     if (!button->ShadowWnd()) state.SkipWithError("no shadow window");
@@ -290,9 +290,9 @@ void BM_QtShadowTick(benchmark::State& state, bool withIcon)
     const QtLook look(TLustrel::bsFocused, withIcon);
     ImageWindow window;
     window.show();
-    int a = 100;
+    int a = kShadowStartStep;
     for (auto _ : state) {
-        a = a <= 5 ? 95 : a - 5;
+        a = a <= kShadowLastStep ? kShadowStartStep - kShadowStepSize : a - kShadowStepSize;
         const TShadowFrame frame = ShadowFrame(esPerspective, a, width, height);
         window.Image = QImage(width + 2 * frame.Dx, height + 2 * frame.Dy, QImage::Format_RGB32);
         look.Draw(window.Image);

@@ -3,9 +3,9 @@
 // - one hover-fade frame of a 97×25 button in a window of its size: the tick, the paint and what reaches the
 //   scene graph, up to the rendered window (grabWindow renders it into an image). The baseline is a Controls
 //   Button whose background is a Rectangle with a three-stop Gradient, each frame setting the stops' colours a
-//   hover ColorAnimation of 190 ms would set at that frame (Qt Quick's animations cannot be stepped by a clock of
-//   the benchmark's: they start and stop their driver from the event loop and then read the wall clock). Beside
-//   them: the same item drawn through a QQuickPaintedItem instead of its texture node, the other way a Qt Quick
+//   hover ColorAnimation as long as the fade would set at that frame (Qt Quick's animations cannot be stepped by
+//   a clock of the benchmark's: they start and stop their driver from the event loop and then read the wall
+//   clock). Beside them: the same item drawn through a QQuickPaintedItem instead of its texture node, the other way a Qt Quick
 //   item can show the core's paint; and each window's frame with nothing moving, which a hover frame less gives
 //   what the fade itself adds;
 // - the first frame of a window of 200 buttons, from creating the window to its first rendered frame.
@@ -158,7 +158,7 @@ void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading
             shown = 0;
             state.ResumeTiming();
         }
-        clock.Advance(10);
+        clock.Advance(kAnimationInterval);
         frame(button, shown);
         const QRgb now = window->grabWindow().pixel(48, 4);
         still += now == face;
@@ -185,15 +185,15 @@ void BM_HoverFrame_Painted(benchmark::State& state)
 
 void BM_HoverFrame_Controls(benchmark::State& state)
 {
-    // A ColorAnimation's colours, 190 ms in 19 frames of 10 ms: each channel linear from the normal to the hover
-    // colour.
+    // A ColorAnimation's colours, as long as the fade and in as many frames: each channel linear from the normal
+    // to the hover colour.
     const QColor normal[] = {QColor(0xe8f4fc), QColor(0xd2e1f4), QColor(0xebf4fd)};
     const QColor hover[] = {QColor(0xfffbe5), QColor(0xf4c233), QColor(0xfcebb7)};
     // Written as an animation writes them: through the property found once, not looked up by name each time.
     std::vector<QObject*> stops;
     QMetaProperty color;
     HoverFrames(
-        state, kControlsWindow, [](QQuickItem*, int frame) { return frame > 0 && frame < 19; },
+        state, kControlsWindow, [](QQuickItem*, int frame) { return frame > 0 && frame < kHoverTicks; },
         [&](QQuickItem* item, int frame) {
             if (stops.empty()) {
                 for (QObject* child : item->findChildren<QObject*>())
@@ -201,7 +201,7 @@ void BM_HoverFrame_Controls(benchmark::State& state)
                 if (stops.size() != 3) qFatal("quick_bench: the Controls button has not three gradient stops");
                 color = stops[0]->metaObject()->property(stops[0]->metaObject()->indexOfProperty("color"));
             }
-            const double t = (frame + 1) / 19.0;
+            const double t = (frame + 1) / double(kHoverTicks);
             const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
             for (size_t i = 0; i < stops.size(); ++i)
                 color.write(stops[i], QColor(mix(normal[i].red(), hover[i].red()),

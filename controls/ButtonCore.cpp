@@ -40,7 +40,7 @@ std::unique_ptr<TTimer> TButtonCore::MakeTimer(void (TButtonCore::*OnTimer)(TObj
 {
     auto timer = std::make_unique<TTimer>(FTimerOwner);
     timer->SetEnabled(false);
-    timer->SetInterval(10);
+    timer->SetInterval(kAnimationInterval);
     timer->SetOnTimer([this, OnTimer](TObject* Sender) { (this->*OnTimer)(Sender); });
     return timer;
 }
@@ -216,7 +216,7 @@ void TButtonCore::StopHover()
 
 void TButtonCore::HoverTimerTimer(TObject*)
 {
-    if (FHoverStep >= 90) {
+    if (FHoverStep >= kHoverEndStep) {
         StopHover();
         FHost.RepaintButton();
         Trace("hover", "end");
@@ -224,7 +224,7 @@ void TButtonCore::HoverTimerTimer(TObject*)
     }
     const int width = FHost.ButtonWidth(), height = FHost.ButtonHeight();
     const THoverFrame frame = HoverFrame(FHoverStyle, FHoverStep, width, height);
-    FHoverStep += 5;
+    FHoverStep += kHoverStepSize;
     TCanvas* shown = FFadeBitmap ? FFadeBitmap->Canvas() : FHost.ShownCanvas();
     if (FFadeBitmap && (FFadeBitmap->Width() != width || FFadeBitmap->Height() != height))
         FFadeBitmap->SetSize(width, height); // resized mid-fade: the blend goes on over what is kept
@@ -242,7 +242,7 @@ void TButtonCore::StartShadow()
     FShadowBitmap = std::make_unique<TBitmap>();
     FShadowBitmap->SetDevicePixelRatio(FHost.DevicePixelRatio());
     FShadowBitmap->Canvas()->SetFont(Font());
-    FShadowStep = 100;
+    FShadowStep = kShadowStartStep;
     if (!FShadowTimer) FShadowTimer = MakeTimer(&TButtonCore::ShadowTimerTimer);
     FShadowTimer->SetEnabled(true);
     Trace("shadow", "start");
@@ -262,11 +262,11 @@ bool TButtonCore::StopShadow(bool RaiseEvent)
 
 void TButtonCore::ShadowTimerTimer(TObject*)
 {
-    if (FShadowStep <= 5) {
+    if (FShadowStep <= kShadowLastStep) {
         StopShadow(true);
         return;
     }
-    FShadowStep -= 5;
+    FShadowStep -= kShadowStepSize;
     UpdateShadow(FShadowStep);
     Trace("shadow", FShadowStep);
 }

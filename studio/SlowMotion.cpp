@@ -33,7 +33,7 @@ std::vector<MotionFrame> MotionFrames(const ButtonDesign& design, Motion motion)
     if (motion == Motion::HoverFade) {
         for (render::Frame& frame : render::HoverFrames(description, kButton))
             frames.push_back({std::move(frame.Image), QString::fromStdString(frame.Label) +
-                                                          QStringLiteral(" of %1").arg(render::kTicks)});
+                                                          QStringLiteral(" of %1").arg(kHoverTicks)});
         return frames;
     }
 
@@ -45,7 +45,7 @@ std::vector<MotionFrame> MotionFrames(const ButtonDesign& design, Motion motion)
     for (const render::Frame& frame : shadow) area |= frame.Rect;
     area.adjust(-kMargin, -kMargin, kMargin, kMargin);
     const QColor form = FromPixel(stage.FormPixel());
-    const int lastTick = render::kTicks + 1;
+    const int lastTick = kShadowTicks;
     const auto picture = [&](const render::Frame* frame) {
         QImage image((area.size().toSizeF() * ratio).toSize(), QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);

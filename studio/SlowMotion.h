@@ -24,8 +24,8 @@ struct MotionFrame {
     QString Label;
 };
 
-// The fade: its 19 ticks as the button shows them. The shadow: its window after each of its 19 ticks, placed
-// against the button's outline over the form's colour, then the 20th tick, which ends it. Raises Exception
+// The fade: its ticks as the button shows them. The shadow: its window after each of its ticks, placed
+// against the button's outline over the form's colour, then the tick that ends it. Raises Exception
 // when the button shows no such motion (a disabled button has no shadow).
 std::vector<MotionFrame> MotionFrames(const ButtonDesign& design, Motion motion);
 

@@ -381,14 +381,14 @@ void SavePng(const QImage& image, const std::string& path)
 
 namespace {
 
-const char kUsage[] =
+const std::string kUsage =
     "usage: lustrel-render (--form FILE | --demo) --button NAME\n"
     "                      [--state normal|hover|down|disabled|focused|all] [--size WxH]\n"
     "                      [--hover-frames | --shadow-frames [--ticks K,K,...]] [--scale R] -o OUT.png\n"
     "       lustrel-render (--form FILE | --demo) --window [--scale R] -o OUT.png\n"
     "       lustrel-render --describe (FILE | --demo)\n"
     "One look of the button as a PNG of its size; 'all' and the frame options give a labelled contact sheet\n"
-    "(--ticks keeps only the ticks listed, 1 to 19 in ascending order). --window gives the whole form as it opens.\n"
+    "(--ticks keeps only the ticks listed, 1 to " + std::to_string(kTicks) + " in ascending order). --window gives the whole form as it opens.\n"
     "--scale paints at R device pixels per logical pixel, 1 to 8 (default 1).\n"
     "--describe prints the form's components as JSON: name, class, place, size, caption and the properties set.\n";
 
@@ -433,7 +433,7 @@ std::vector<int> ParseTicks(const std::string& text)
         const std::string number = text.substr(start, end - start);
         const bool digits = std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (number.empty() || number.size() > 2 || !digits)
-            throw ArgumentError{"--ticks " + shown + ": tick numbers expected, e.g. 1,10,19"};
+            throw ArgumentError{"--ticks " + shown + ": tick numbers expected, e.g. 1,10," + std::to_string(kTicks)};
         const int tick = std::stoi(number);
         if (tick < 1 || tick > kTicks || (!ticks.empty() && tick <= ticks.back()))
             throw ArgumentError{"--ticks " + shown + ": ticks 1.." + std::to_string(kTicks) + " in ascending order"};
@@ -563,14 +563,14 @@ QImage Render(const Options& options, std::string_view description, int64_t maxP
 int Main(const std::vector<std::string>& arguments, int64_t maxPicturePixels)
 {
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kUsage.c_str(), stdout);
         return 0;
     }
     Options options;
     try {
         options = Parse(arguments);
     } catch (const ArgumentError& error) {
-        std::fprintf(stderr, "lustrel-render: %s\n%s", error.Message.c_str(), kUsage);
+        std::fprintf(stderr, "lustrel-render: %s\n%s", error.Message.c_str(), kUsage.c_str());
         return 2;
     }
     const std::string source = options.Demo ? std::string("the demo's form") : options.FormFile;

@@ -26,11 +26,13 @@ constexpr Look kLooks[] = {Look::Normal, Look::Hover, Look::Down, Look::Disabled
 const char* LookName(Look look);
 std::optional<Look> LookFromName(std::string_view name);
 
-// The hover fade's ticks (the shadow's window shows for as many, and a tick more ends it), and a tick's length.
-constexpr int kTicks = 19;
-constexpr uint32_t kTickMs = 10;
+// The frames of either animation: the hover fade's ticks, and the ticks at which the shadow's window shows (a
+// tick more ends it); --ticks numbers both alike. And a tick's length.
+static_assert(kHoverTicks == kShadowFrames);
+constexpr int kTicks = kHoverTicks;
+constexpr uint32_t kTickMs = kAnimationInterval;
 
-// Sides beyond this are refused: a contact sheet holds 19 frames side by side.
+// Sides beyond this are refused: a contact sheet holds kTicks frames side by side.
 constexpr int kMaxSide = 1024;
 // Device pixels per logical pixel (--scale): 1 to this.
 constexpr int kMaxScale = 8;
@@ -79,9 +81,9 @@ struct Frame {
 
 // One look on a stage of its own.
 QImage RenderLook(std::string_view description, const std::string& buttonName, Look look, QSize size = {});
-// The control after each of the 19 ticks of its hover fade.
+// The control after each tick of its hover fade.
 std::vector<Frame> HoverFrames(std::string_view description, const std::string& buttonName, QSize size = {});
-// The shadow window after each of the 19 ticks after a Space click, composed over the form colour with its
+// The shadow window after each of the kTicks ticks after a Space click, composed over the form colour with its
 // opacity as a compositor shows it.
 std::vector<Frame> ShadowFrames(std::string_view description, const std::string& buttonName, QSize size = {});
 // The form's client area as the program first shows it, every control painted by itself and the focus on the

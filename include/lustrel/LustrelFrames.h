@@ -10,6 +10,20 @@ namespace lustrel {
 enum EHoverStyle : uint8_t { hsBlend = 0, hsStretch = 1 };
 enum EEffectStyle : uint8_t { esPerspective = 0, esRevers = 1, esZoom = 2, esSine = 3 };
 
+// The animations' cadence, read by the core's timers and by everything that steps or shows them by hand.
+// Both animations tick on one interval. The fade blends at steps 0, 5, ..., 85 and its last tick, at step 90,
+// shows the hover look whole. The click shadow starts at step 100, shows steps 95 down to 5, and one tick more
+// ends it.
+constexpr int kAnimationInterval = 10; // ms
+constexpr int32_t kHoverStepSize = 5;
+constexpr int32_t kHoverEndStep = 90;
+constexpr int kHoverTicks = kHoverEndStep / kHoverStepSize + 1; // 19
+constexpr int32_t kShadowStepSize = 5;
+constexpr int32_t kShadowStartStep = 100;
+constexpr int32_t kShadowLastStep = 5;
+constexpr int kShadowFrames = (kShadowStartStep - kShadowLastStep) / kShadowStepSize; // 19
+constexpr int kShadowTicks = kShadowFrames + 1;                                        // 20
+
 // One blending tick of the hover fade, from the step before the tick (0, 5, ..., 85): where the hover look is
 // drawn on a width x height control, and with which opacity.
 struct THoverFrame {

@@ -115,8 +115,8 @@ TEST(ButtonCore, FadeKeptByTheCoreMatchesTheWindowsFade)
         const HRGN shape = host.core->Shape(97, 25); // the window shows nothing outside it
         TBitmap shown;
         shown.SetSize(97, 25);
-        for (int tick = 1; tick <= 19; ++tick) {
-            clock.Advance(10);
+        for (int tick = 1; tick <= kHoverTicks; ++tick) {
+            clock.Advance(kAnimationInterval);
             host.core->PaintShown(shown.Canvas());
             const TSurface& window = button->Surface();
             int differ = 0;
@@ -152,7 +152,7 @@ TEST(ButtonCore, ShadowGoesThroughTheHostAndEndsOnce)
     RecordingHost host;
     host.core->SetEffectStyle(esZoom);
     ASSERT_TRUE(host.core->Click());
-    clock.Advance(10 * 20);
+    clock.Advance(kAnimationInterval * kShadowTicks);
     const std::vector<std::string> once = {"show",  "frame", "frame", "frame", "frame", "frame", "frame",
                                            "frame", "frame", "frame", "frame", "frame", "frame", "frame",
                                            "frame", "frame", "frame", "frame", "frame", "frame", "hide",

@@ -106,7 +106,7 @@ struct FaultFixture {
         Key(button, QEvent::KeyPress);
         Key(button, QEvent::KeyRelease);
     }
-    void Tick(int ticks = 1) { clock.Advance(10 * ticks); }
+    void Tick(int ticks = 1) { clock.Advance(kAnimationInterval * ticks); }
 };
 
 // The parts of a button that must agree whatever happened to it.

@@ -32,6 +32,6 @@ struct ButtonOnForm {
     }
     void CreateWindows() { form.CreateHandleTree(); }
 
-    void Tick() { clock.Advance(10); }
+    void Tick() { clock.Advance(kAnimationInterval); }
     TColor At(int x, int y) const { return RGBFromPixel(button->Surface().Pixel(x, y)); }
 };

@@ -104,8 +104,8 @@ TEST(Render, HoverFrameKIsTheControlAfterKTicks)
     const TRegion* region = GetWindowRgn(button.Handle());
     ASSERT_NE(region, nullptr) << "a round button has a region";
     button.Perform(CM_MOUSEENTER, 0, 0);
-    for (int tick = 1; tick <= 19; ++tick) {
-        stage.Clock().Advance(10);
+    for (int tick = 1; tick <= kHoverTicks; ++tick) {
+        stage.Clock().Advance(kAnimationInterval);
         const QImage& frame = frames[size_t(tick) - 1].Image;
         ASSERT_EQ(frame.size(), QSize(97, 25));
         int wrong = 0;
