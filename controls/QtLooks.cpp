@@ -1,10 +1,13 @@
 #include <lustrel/QtLooks.h>
 
+#include <QFile>
 #include <QFontInfo>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace lustrel {
 
@@ -117,6 +120,224 @@ const TPaletteLooks& LooksFromPalette(const QPalette& p)
     looks.Lift = std::clamp(Brightness(p.color(QPalette::Active, QPalette::Light)) - Brightness(dark), 0, 255);
     lastUsed = used;
     return looks;
+}
+
+} // namespace lustrel
+
+namespace lustrel {
+
+QGradientStops StopsOf(const TCoolGradient& gradient)
+{
+    QGradientStops stops;
+    for (const TGradientStop& stop : TGradientValue::Of(gradient).Stops)
+        stops.append({stop.Position / 1000.0, ToQColor(stop.Color)});
+    return stops;
+}
+
+std::optional<QString> StoredTextOf(const QGradientStops& stops, bool horizontal, QString* error)
+{
+    std::vector<TGradientStop> held;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        const auto& [position, color] = stops[i];
+        if (!(position >= 0 && position <= 1)) {
+            *error = QStringLiteral("stop %1: the position must be a number from 0 to 1").arg(i);
+            return std::nullopt;
+        }
+        if (!color.isValid()) {
+            *error = QStringLiteral("stop %1: the colour is missing or not a colour").arg(i);
+            return std::nullopt;
+        }
+        held.push_back({static_cast<int32_t>(std::lround(position * 1000)), ToTColor(color)});
+    }
+    return QString::fromStdString(TCoolGradient::StoredText(horizontal, held));
+}
+
+std::optional<TButtonTheme> ThemeFromJson(const QByteArray& json, QString* error)
+{
+    try {
+        return ReadTheme(std::string_view(json.constData(), size_t(json.size())));
+    } catch (const EThemeError& fault) {
+        *error = QString::fromStdString(fault.Message());
+        return std::nullopt;
+    }
+}
+
+std::optional<TButtonTheme> ThemeFromFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return std::nullopt;
+    }
+    // Read no more than a theme may hold, and one byte to tell that there is more.
+    const QByteArray json = file.read(qint64(kMaxThemeBytes) + 1);
+    std::optional<TButtonTheme> theme = ThemeFromJson(json, error);
+    if (!theme) *error = path + QStringLiteral(": ") + *error;
+    return theme;
+}
+
+// The face's looks -------------------------------------------------------------------------------------------------
+
+namespace {
+
+size_t GradientBit(EButtonState state) { return size_t(state); }
+size_t FrameBit(EButtonState state) { return size_t(kButtonStateCount) + state; }
+constexpr size_t kInnerIncrementBit = 2 * kButtonStateCount;
+
+TLookChanges Changed(ELookProperty property)
+{
+    return TLookChanges().set(size_t(property));
+}
+
+std::shared_ptr<TCoolGradient> MadeGradient(const AnsiString& text)
+{
+    auto gradient = std::make_shared<TCoolGradient>();
+    gradient->SetStoredString(text);
+    return gradient;
+}
+
+} // namespace
+
+TLookChanges TFaceLooks::StoreGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient)
+{
+    // Before a core has a gradient nobody has seen one: there is nothing to compare with.
+    const bool changed = !FCore.HasGradient(state) ||
+                         (FCore.Gradient(state) != gradient.get() &&
+                          FCore.Gradient(state)->StoredString() != gradient->StoredString());
+    FCore.SetGradient(state, std::move(gradient));
+    return changed ? Changed(GradientProperty(state)) : TLookChanges();
+}
+
+TLookChanges TFaceLooks::StoreFrame(EButtonState state, TColor frame)
+{
+    if (FCore.FrameColor(state) == frame) return {};
+    FCore.SetFrameColor(state, frame);
+    return Changed(FrameProperty(state));
+}
+
+TLookChanges TFaceLooks::StoreInnerIncrement(int increment)
+{
+    const int before = FCore.InnerIncrement();
+    FCore.SetInnerIncrement(increment);
+    return FCore.InnerIncrement() == before ? TLookChanges() : Changed(ELookProperty::InnerIncrement);
+}
+
+TLookChanges TFaceLooks::FollowPalette(const QPalette& palette)
+{
+    const TPaletteLooks& looks = LooksFromPalette(palette);
+    TLookChanges changes;
+    for (EButtonState state : kButtonStates) {
+        if (!FSet[GradientBit(state)]) changes |= StoreGradient(state, looks.Gradients[state]);
+        if (!FSet[FrameBit(state)]) changes |= StoreFrame(state, ToTColor(looks.Frames[state]));
+    }
+    if (!FSet[kInnerIncrementBit]) changes |= StoreInnerIncrement(looks.Lift);
+    return changes;
+}
+
+TLookChanges TFaceLooks::SetGradient(EButtonState state, const QString& text, const QPalette& palette, QString* error)
+{
+    if (text.isEmpty()) {
+        FSet.reset(GradientBit(state));
+        return StoreGradient(state, LooksFromPalette(palette).Gradients[state]);
+    }
+    // Checked first: a malformed text would leave a gradient half parsed.
+    if (QString fault = GradientError(text); !fault.isEmpty()) {
+        *error = std::move(fault);
+        return {};
+    }
+    FSet.set(GradientBit(state));
+    return StoreGradient(state, MadeGradient(text.toStdString()));
+}
+
+TLookChanges TFaceLooks::SetStops(EButtonState state, const QGradientStops& stops, const QPalette& palette,
+                                  QString* error)
+{
+    const std::optional<QString> text = StoredTextOf(stops, FCore.Gradient(state)->Horizontal(), error);
+    return text ? SetGradient(state, *text, palette, error) : TLookChanges();
+}
+
+TLookChanges TFaceLooks::SetFrame(EButtonState state, const QColor& color)
+{
+    FSet.set(FrameBit(state));
+    return StoreFrame(state, ToTColor(color));
+}
+
+TLookChanges TFaceLooks::SetInnerIncrement(int increment)
+{
+    FSet.set(kInnerIncrementBit);
+    return StoreInnerIncrement(increment);
+}
+
+TLookChanges TFaceLooks::SetShowRect(bool show)
+{
+    if (show == FCore.ShowRect()) return {};
+    FCore.SetShowRect(show);
+    return Changed(ELookProperty::ShowRect);
+}
+
+TLookChanges TFaceLooks::SetRound(bool round)
+{
+    if (round == FCore.Round()) return {};
+    FCore.SetRound(round);
+    return Changed(ELookProperty::Round);
+}
+
+TLookChanges TFaceLooks::SetShowInner(bool show)
+{
+    if (show == FCore.ShowInner()) return {};
+    FCore.SetShowInner(show);
+    return Changed(ELookProperty::ShowInner);
+}
+
+TLookChanges TFaceLooks::SetHoverStyle(EHoverStyle style)
+{
+    if (style == FCore.HoverStyle()) return {};
+    FCore.SetHoverStyle(style);
+    return Changed(ELookProperty::HoverStyle);
+}
+
+TLookChanges TFaceLooks::SetEffectStyle(EEffectStyle style)
+{
+    if (style == FCore.EffectStyle()) return {};
+    FCore.SetEffectStyle(style);
+    return Changed(ELookProperty::EffectStyle);
+}
+
+TLookChanges TFaceLooks::SetTheme(const TButtonTheme& theme, const QPalette& palette)
+{
+    TLookChanges changes;
+    for (EButtonState state : kButtonStates) {
+        const TLookValue& look = theme.Looks[state];
+        FSet.set(GradientBit(state), look.Gradient.has_value());
+        FSet.set(FrameBit(state), look.Frame.has_value());
+        if (look.Gradient) changes |= StoreGradient(state, MadeGradient(look.Gradient->StoredText()));
+        if (look.Frame) changes |= StoreFrame(state, *look.Frame);
+    }
+    FSet.set(kInnerIncrementBit, theme.InnerIncrement.has_value());
+    if (theme.InnerIncrement) changes |= StoreInnerIncrement(*theme.InnerIncrement);
+    changes |= FollowPalette(palette);
+    changes |= SetShowRect(theme.ShowRect.value_or(kDefaultShowRect));
+    changes |= SetRound(theme.Round.value_or(kDefaultRound));
+    changes |= SetShowInner(theme.ShowInner.value_or(kDefaultShowInner));
+    changes |= SetHoverStyle(theme.HoverStyle.value_or(kDefaultHoverStyle));
+    changes |= SetEffectStyle(theme.EffectStyle.value_or(kDefaultEffectStyle));
+    return changes;
+}
+
+TButtonTheme TFaceLooks::Theme() const
+{
+    TButtonTheme theme;
+    for (EButtonState state : kButtonStates) {
+        if (FSet[GradientBit(state)]) theme.Looks[state].Gradient = TGradientValue::Of(*FCore.Gradient(state));
+        if (FSet[FrameBit(state)]) theme.Looks[state].Frame = ColorToRGB(FCore.FrameColor(state));
+    }
+    if (FSet[kInnerIncrementBit]) theme.InnerIncrement = FCore.InnerIncrement();
+    theme.ShowRect = FCore.ShowRect();
+    theme.Round = FCore.Round();
+    theme.ShowInner = FCore.ShowInner();
+    theme.HoverStyle = FCore.HoverStyle();
+    theme.EffectStyle = FCore.EffectStyle();
+    return theme;
 }
 
 } // namespace lustrel

@@ -11,28 +11,19 @@
 
 namespace lustrel::quick {
 
-namespace {
-
-constexpr int kMaxIconSide = 256;
-
-} // namespace
-
-QVariantList StopsOf(const TCoolGradient& gradient)
+QVariantList StopListOf(const TCoolGradient& gradient)
 {
-    const size_t count = std::min({static_cast<size_t>(std::max(gradient.Count(), 0)), gradient.Positions().size(),
-                                   gradient.Colors().size()});
-    QVariantList stops;
-    for (size_t i = 0; i < count; ++i)
-        stops.append(QVariantMap{{QStringLiteral("position"), gradient.Positions()[i] / 1000.0},
-                                 {QStringLiteral("color"), ToQColor(gradient.Colors()[i])}});
-    return stops;
+    QVariantList list;
+    for (const auto& [position, color] : StopsOf(gradient))
+        list.append(QVariantMap{{QStringLiteral("position"), position}, {QStringLiteral("color"), color}});
+    return list;
 }
 
-std::optional<QString> StoredTextOf(const QVariantList& stops, bool horizontal, QString* error)
+std::optional<QGradientStops> GradientStopsOf(const QVariantList& list, QString* error)
 {
-    std::vector<TGradientStop> written;
-    for (qsizetype i = 0; i < stops.size(); ++i) {
-        const QVariantMap stop = stops[i].toMap();
+    QGradientStops stops;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QVariantMap stop = list[i].toMap();
         bool numeric = false;
         const double position = stop.value(QStringLiteral("position")).toDouble(&numeric);
         const QVariant colorValue = stop.value(QStringLiteral("color"));
@@ -47,9 +38,9 @@ std::optional<QString> StoredTextOf(const QVariantList& stops, bool horizontal, 
             *error = QStringLiteral("stop %1: the colour is missing or not a colour").arg(i);
             return std::nullopt;
         }
-        written.push_back({static_cast<int32_t>(std::lround(position * 1000)), ToTColor(color)});
+        stops.append({position, color});
     }
-    return QString::fromStdString(TCoolGradient::StoredText(horizontal, written));
+    return stops;
 }
 
 bool ToPicture(const QImage& image, TPicture& picture, QString* error)
@@ -88,6 +79,7 @@ namespace {
 // The palette's colours the looks are made of.
 constexpr std::pair<QPalette::ColorGroup, QPalette::ColorRole> kLookColors[] = {
     {QPalette::Active, QPalette::Button},     {QPalette::Active, QPalette::Dark},
+    {QPalette::Active, QPalette::Light},
     {QPalette::Active, QPalette::Shadow},     {QPalette::Active, QPalette::Highlight},
     {QPalette::Active, QPalette::ButtonText}, {QPalette::Disabled, QPalette::Button},
     {QPalette::Disabled, QPalette::Mid},      {QPalette::Disabled, QPalette::ButtonText}};

@@ -14,12 +14,12 @@
 
 namespace lustrel::quick {
 
-// A gradient as a list of {position: 0..1, color}; its stored text from such a list in the given direction,
-// or nothing with `error` set for a list that is not one (a stop without a colour or a position outside 0..1).
-QVariantList StopsOf(const TCoolGradient& gradient);
-std::optional<QString> StoredTextOf(const QVariantList& stops, bool horizontal, QString* error);
+// A gradient as QML writes it, a list of {position: 0..1, color}, and Qt's stops from such a list: nothing,
+// with `error` set, for a list that is not one (a stop without a colour or a position outside 0..1).
+QVariantList StopListOf(const TCoolGradient& gradient);
+std::optional<QGradientStops> GradientStopsOf(const QVariantList& list, QString* error);
 
-// Puts an image (at most 256 × 256; a null one clears) into `picture` as the icon the core draws; false, with
+// Puts an image (at most kMaxIconSide a side; a null one clears) into `picture` as the icon the core draws; false, with
 // `error` set and the picture unchanged, for an image it cannot take.
 bool ToPicture(const QImage& image, TPicture& picture, QString* error);
 QImage FromPicture(const TPicture& picture);

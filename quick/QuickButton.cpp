@@ -28,22 +28,10 @@ namespace lustrel::quick {
 
 namespace {
 
-// Room around the caption and icon in the implicit size, as the widget has.
-constexpr int kMarginX = 10, kMarginY = 5;
-
-size_t GradientBit(EButtonState state) { return size_t(state); }
-size_t FrameBit(EButtonState state) { return size_t(kButtonStateCount) + size_t(state); }
-
-const char* StateName(EButtonState state)
+QString StateName(EButtonState state)
 {
-    switch (state) {
-    case bsNormal: return "normal";
-    case bsHover: return "hover";
-    case bsDown: return "down";
-    case bsDisabled: return "disabled";
-    case bsFocused: return "focused";
-    }
-    return "?";
+    const std::string_view name = ButtonStateName(state);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 bool IsClickKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
@@ -322,7 +310,7 @@ void QuickButton::updateImplicitSize()
     const TGraphic* icon = m_core.Icon()->Graphic();
     const bool hasIcon = icon && !icon->Empty();
     const TPoint size = m_core.ContentSize(m_core.Caption(), hasIcon ? icon->Width() : 0, hasIcon ? icon->Height() : 0);
-    setImplicitSize(size.X + 2 * kMarginX, size.Y + 2 * kMarginY);
+    setImplicitSize(size.X + 2 * kContentMarginX, size.Y + 2 * kContentMarginY);
 }
 
 // State and input ----------------------------------------------------------------------------------------------
@@ -593,26 +581,51 @@ void QuickButton::connectPalette()
 void QuickButton::applyPalette()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    const QPalette palette = m_quickPalette ? PaletteOf(*m_quickPalette) : QGuiApplication::palette();
-    const TPaletteLooks& looks = LooksFromPalette(palette);
+    const QPalette palette = currentPalette();
     m_paletteText = palette.color(QPalette::Active, QPalette::ButtonText);
     m_paletteDisabledText = palette.color(QPalette::Disabled, QPalette::ButtonText);
-    for (int i = 0; i < kButtonStateCount && *alive; ++i) {
-        const auto state = EButtonState(i);
-        if (!m_userLooks[GradientBit(state)]) storeGradient(state, looks.Gradients[size_t(i)]);
-        const TColor frame = ToTColor(looks.Frames[size_t(i)]);
-        if (*alive && !m_userLooks[FrameBit(state)] && frame != m_core.FrameColor(state)) {
-            m_core.SetFrameColor(state, frame);
-            schedulePaint();
-            emitFrameColorChanged(state);
-        }
-    }
+    announce(m_looks.FollowPalette(palette));
     if (!*alive) return;
     applyTextColor();
     if (!m_userTextColor && m_textColor != m_paletteText) {
         m_textColor = m_paletteText;
         emit textColorChanged();
     }
+}
+
+QPalette QuickButton::currentPalette() const
+{
+    return m_quickPalette ? PaletteOf(*m_quickPalette) : QGuiApplication::palette();
+}
+
+// Repaints what changed and tells whoever listens.
+void QuickButton::announce(TLookChanges changes)
+{
+    if (changes.none()) return;
+    schedulePaint();
+    using Signal = void (QuickButton::*)();
+    static constexpr Signal kGradientSignals[] = {&QuickButton::normalGradientChanged, &QuickButton::hoverGradientChanged,
+                                                  &QuickButton::downGradientChanged, &QuickButton::disabledGradientChanged,
+                                                  &QuickButton::focusedGradientChanged};
+    static constexpr Signal kFrameSignals[] = {&QuickButton::normalFrameColorChanged,
+                                               &QuickButton::hoverFrameColorChanged, &QuickButton::downFrameColorChanged,
+                                               &QuickButton::disabledFrameColorChanged,
+                                               &QuickButton::focusedFrameColorChanged};
+    static constexpr std::pair<ELookProperty, Signal> kOptionSignals[] = {
+        {ELookProperty::InnerIncrement, &QuickButton::innerIncrementChanged},
+        {ELookProperty::ShowRect, &QuickButton::showRectChanged},
+        {ELookProperty::Round, &QuickButton::roundChanged},
+        {ELookProperty::ShowInner, &QuickButton::showInnerChanged},
+        {ELookProperty::HoverStyle, &QuickButton::hoverStyleChanged},
+        {ELookProperty::EffectStyle, &QuickButton::effectStyleChanged}};
+    // A handler may destroy the button.
+    const std::shared_ptr<bool> alive = m_alive;
+    for (EButtonState state : kButtonStates) {
+        if (*alive && changes[size_t(GradientProperty(state))]) emit(this->*kGradientSignals[state])();
+        if (*alive && changes[size_t(FrameProperty(state))]) emit(this->*kFrameSignals[state])();
+    }
+    for (const auto& [property, signal] : kOptionSignals)
+        if (*alive && changes[size_t(property)]) emit(this->*signal)();
 }
 
 void QuickButton::setIconSource(const QUrl& source)
@@ -662,9 +675,7 @@ QuickButton::HoverStyle QuickButton::hoverStyle() const
 
 void QuickButton::setHoverStyle(HoverStyle style)
 {
-    if (style == hoverStyle()) return;
-    m_core.SetHoverStyle(EHoverStyle(style));
-    emit hoverStyleChanged();
+    announce(m_looks.SetHoverStyle(EHoverStyle(style)));
 }
 
 QuickButton::EffectStyle QuickButton::effectStyle() const
@@ -674,9 +685,7 @@ QuickButton::EffectStyle QuickButton::effectStyle() const
 
 void QuickButton::setEffectStyle(EffectStyle style)
 {
-    if (style == effectStyle()) return;
-    m_core.SetEffectStyle(EEffectStyle(style));
-    emit effectStyleChanged();
+    announce(m_looks.SetEffectStyle(EEffectStyle(style)));
 }
 
 QString QuickButton::gradient(EButtonState state) const
@@ -686,62 +695,25 @@ QString QuickButton::gradient(EButtonState state) const
 
 QVariantList QuickButton::stops(EButtonState state) const
 {
-    return StopsOf(*m_core.Gradient(state));
-}
-
-// The text is checked first: a malformed one would leave a gradient half parsed.
-bool QuickButton::setGradient(EButtonState state, const QString& text)
-{
-    const std::string stored = text.toStdString();
-    if (stored == m_core.Gradient(state)->StoredString()) return true;
-    if (!GradientError(text).isEmpty()) return false;
-    auto gradient = std::make_shared<TCoolGradient>();
-    gradient->SetStoredString(stored);
-    storeGradient(state, std::move(gradient));
-    return true;
-}
-
-// A gradient is replaced, never changed: the palette's are shared by every button that follows it.
-void QuickButton::storeGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient)
-{
-    const bool changed = gradient->StoredString() != m_core.Gradient(state)->StoredString();
-    m_core.SetGradient(state, std::move(gradient));
-    if (!changed) return;
-    schedulePaint();
-    emitGradientChanged(state);
+    return StopListOf(*m_core.Gradient(state));
 }
 
 void QuickButton::setUserGradient(EButtonState state, const QString& text)
 {
-    if (const QString error = GradientError(text); !error.isEmpty()) {
+    QString error;
+    announce(m_looks.SetGradient(state, text, currentPalette(), &error));
+    if (!error.isEmpty())
         qmlWarning(this) << StateName(state) << "Gradient: the text is not a gradient (" << error
                          << "); the gradient stays as it was";
-        return;
-    }
-    m_userLooks.set(GradientBit(state));
-    setGradient(state, text);
 }
 
 void QuickButton::setUserStops(EButtonState state, const QVariantList& list)
 {
     QString error;
-    const std::optional<QString> text = StoredTextOf(list, m_core.Gradient(state)->Horizontal(), &error);
-    if (!text) {
+    const std::optional<QGradientStops> stops = GradientStopsOf(list, &error);
+    if (stops) announce(m_looks.SetStops(state, *stops, currentPalette(), &error));
+    if (!error.isEmpty())
         qmlWarning(this) << StateName(state) << "Stops: " << error << "; the gradient stays as it was";
-        return;
-    }
-    setUserGradient(state, *text);
-}
-
-void QuickButton::emitGradientChanged(EButtonState state)
-{
-    switch (state) {
-    case bsNormal: emit normalGradientChanged(); break;
-    case bsHover: emit hoverGradientChanged(); break;
-    case bsDown: emit downGradientChanged(); break;
-    case bsDisabled: emit disabledGradientChanged(); break;
-    case bsFocused: emit focusedGradientChanged(); break;
-    }
 }
 
 QColor QuickButton::frameColor(EButtonState state) const
@@ -755,56 +727,66 @@ void QuickButton::setUserFrameColor(EButtonState state, const QColor& color)
         qmlWarning(this) << StateName(state) << "FrameColor: not a colour; the frame stays as it was";
         return;
     }
-    m_userLooks.set(FrameBit(state));
-    const TColor value = ToTColor(color);
-    if (value == m_core.FrameColor(state)) return;
-    m_core.SetFrameColor(state, value);
-    schedulePaint();
-    emitFrameColorChanged(state);
-}
-
-void QuickButton::emitFrameColorChanged(EButtonState state)
-{
-    switch (state) {
-    case bsNormal: emit normalFrameColorChanged(); break;
-    case bsHover: emit hoverFrameColorChanged(); break;
-    case bsDown: emit downFrameColorChanged(); break;
-    case bsDisabled: emit disabledFrameColorChanged(); break;
-    case bsFocused: emit focusedFrameColorChanged(); break;
-    }
+    announce(m_looks.SetFrame(state, color));
 }
 
 void QuickButton::setShowRect(bool show)
 {
-    if (show == m_core.ShowRect()) return;
-    m_core.SetShowRect(show);
-    schedulePaint();
-    emit showRectChanged();
+    announce(m_looks.SetShowRect(show));
 }
 
 void QuickButton::setRound(bool round)
 {
-    if (round == m_core.Round()) return;
-    m_core.SetRound(round);
-    schedulePaint();
-    emit roundChanged();
+    announce(m_looks.SetRound(round));
 }
 
 void QuickButton::setInnerIncrement(int increment)
 {
-    const int before = m_core.InnerIncrement();
-    m_core.SetInnerIncrement(increment);
-    if (m_core.InnerIncrement() == before) return;
-    schedulePaint();
-    emit innerIncrementChanged();
+    announce(m_looks.SetInnerIncrement(increment));
 }
 
 void QuickButton::setShowInner(bool show)
 {
-    if (show == m_core.ShowInner()) return;
-    m_core.SetShowInner(show);
-    schedulePaint();
-    emit showInnerChanged();
+    announce(m_looks.SetShowInner(show));
+}
+
+QString QuickButton::theme() const
+{
+    return QString::fromStdString(WriteTheme(m_looks.Theme()));
+}
+
+bool QuickButton::setTheme(const QString& json)
+{
+    QString error;
+    const std::optional<TButtonTheme> theme = ThemeFromJson(json.toUtf8(), &error);
+    if (!theme) {
+        qmlWarning(this) << "setTheme: " << error << "; the looks stay as they were";
+        return false;
+    }
+    announce(m_looks.SetTheme(*theme, currentPalette()));
+    return true;
+}
+
+void QuickButton::setThemeSource(const QUrl& source)
+{
+    if (source == m_themeSource) return;
+    if (!source.isEmpty()) {
+        const QQmlContext* context = qmlContext(this);
+        const QString path = QQmlFile::urlToLocalFileOrQrc(context ? context->resolvedUrl(source) : source);
+        if (path.isEmpty()) {
+            qmlWarning(this) << "themeSource: " << source.toString() << " is not a local file or a resource";
+            return;
+        }
+        QString error;
+        const std::optional<TButtonTheme> theme = ThemeFromFile(path, &error);
+        if (!theme) {
+            qmlWarning(this) << "themeSource: " << error << "; the looks stay as they were";
+            return;
+        }
+        announce(m_looks.SetTheme(*theme, currentPalette()));
+    }
+    m_themeSource = source;
+    emit themeSourceChanged();
 }
 
 void QuickButton::setCheckable(bool checkable)

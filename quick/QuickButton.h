@@ -5,6 +5,7 @@
 // scene above the button.
 
 #include <lustrel/ButtonCore.h>
+#include <lustrel/QtLooks.h>
 #include <lustrel/ShadowWindow.h>
 
 #include <QColor>
@@ -55,6 +56,7 @@ class QuickButton : public QQuickItem, private TButtonHost {
     Q_PROPERTY(bool round READ round WRITE setRound NOTIFY roundChanged)
     Q_PROPERTY(int innerIncrement READ innerIncrement WRITE setInnerIncrement NOTIFY innerIncrementChanged)
     Q_PROPERTY(bool showInner READ showInner WRITE setShowInner NOTIFY showInnerChanged)
+    Q_PROPERTY(QUrl themeSource READ themeSource WRITE setThemeSource NOTIFY themeSourceChanged)
     Q_PROPERTY(bool checkable READ checkable WRITE setCheckable NOTIFY checkableChanged)
     Q_PROPERTY(bool checked READ checked WRITE setChecked NOTIFY checkedChanged)
     Q_PROPERTY(bool down READ down NOTIFY downChanged)
@@ -130,6 +132,15 @@ public:
     bool showInner() const { return m_core.ShowInner(); }
     void setShowInner(bool show);
 
+    // A theme file (docs/themes.md), taken whole: what it leaves out follows the palette or the default. A file
+    // that cannot be read or is not a theme leaves the looks as they were, with a warning naming the line and key.
+    QUrl themeSource() const { return m_themeSource; }
+    void setThemeSource(const QUrl& source);
+    // The whole look as a theme file's text, and a theme taken from such a text (false, with a warning, for one
+    // that is not a theme).
+    Q_INVOKABLE QString theme() const;
+    Q_INVOKABLE bool setTheme(const QString& json);
+
     // A checked button shows its down look, also under the pointer; toggled follows every change of checked.
     bool checkable() const { return m_checkable; }
     void setCheckable(bool checkable);
@@ -177,6 +188,7 @@ signals:
     void roundChanged();
     void innerIncrementChanged();
     void showInnerChanged();
+    void themeSourceChanged();
     void checkableChanged();
     void checkedChanged();
     void downChanged();
@@ -228,6 +240,8 @@ private:
     void applyTextColor();
     void connectPalette();
     void applyPalette();
+    QPalette currentPalette() const;
+    void announce(TLookChanges changes);
     void setDown(bool down);
     void setHovered(bool hovered);
     // The end of a press: released, and over the button also toggled, clicked and the shadow. False when a
@@ -242,10 +256,6 @@ private:
     void setUserGradient(EButtonState state, const QString& text);
     void setUserStops(EButtonState state, const QVariantList& list);
     void setUserFrameColor(EButtonState state, const QColor& color);
-    void storeGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient);
-    bool setGradient(EButtonState state, const QString& text);
-    void emitGradientChanged(EButtonState state);
-    void emitFrameColorChanged(EButtonState state);
 
     QFont m_font;
     QColor m_textColor;
@@ -259,7 +269,7 @@ private:
     bool m_hovered = false;
     bool m_keyDown = false; // the press came from a key, which its release ends
     bool m_implicitSizePending = false;
-    std::bitset<2 * kButtonStateCount> m_userLooks; // gradients, then frame colours, set by the user
+    QUrl m_themeSource;
     // What the button shows, in device pixels: the core paints the looks and blends the fade's ticks into it.
     // m_shownImage is a view of its pixels that keeps them alive while the scene graph still reads them.
     std::shared_ptr<TBitmap> m_shown;
@@ -273,6 +283,7 @@ private:
     TShadowWindow m_shadowWindow; // before the core, which may end a shadow as it goes
     QPointer<SceneShadow> m_sceneShadow;
     TButtonCore m_core{*this};
+    TFaceLooks m_looks{m_core};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

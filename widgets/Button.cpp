@@ -25,11 +25,8 @@ namespace lustrel {
 
 namespace {
 
-// Room around the caption and icon: the hint, and the least a layout may give.
-constexpr int kMarginX = 10, kMarginY = 5;
+// The least room around the caption and icon a layout may give.
 constexpr int kMinimumMarginX = 4, kMinimumMarginY = 2;
-
-constexpr EButtonState kStates[] = {bsNormal, bsHover, bsDown, bsDisabled, bsFocused};
 
 // QAbstractButton's icon as a graphic the core draws: picked at the device pixel ratio of the surface it goes
 // on, in the mode and state Qt would draw it in.
@@ -152,6 +149,7 @@ struct Button::Host final : TButtonHost {
     Button& button;
     TShadowWindow shadow; // before the core, which may end a shadow as it goes
     TButtonCore core{*this};
+    TFaceLooks looks{core};
 };
 
 const TButtonCore& Button::core() const
@@ -406,19 +404,40 @@ void Button::applyFont()
 
 void Button::applyPalette()
 {
-    // Looks not set through a property follow the palette.
-    const TPaletteLooks& looks = LooksFromPalette(palette());
-    for (EButtonState state : kStates) {
-        if (!m_userLooks[size_t(Look::NormalGradient) + state]) storeGradient(state, looks.Gradients[state]);
-        if (!m_userLooks[size_t(Look::NormalFrame) + state]) setFrame(state, looks.Frames[state], false);
+    announce(m_host->looks.FollowPalette(palette()));
+}
+
+static_assert(std::is_same_v<TLookChanges, std::bitset<16>>, "Button.h declares announce() without the kit");
+static_assert(Button::kMaxIconSide == kMaxIconSide);
+
+// Repaints what changed and tells whoever listens, once constructed: nobody listens before.
+void Button::announce(TLookChanges changes)
+{
+    if (changes.none()) return;
+    if (changes[size_t(ELookProperty::Round)]) updateShape();
+    update();
+    if (!m_constructed) return;
+    using GradientSignal = void (Button::*)(const QString&);
+    using FrameSignal = void (Button::*)(const QColor&);
+    static constexpr GradientSignal kGradientSignals[] = {&Button::normalGradientChanged, &Button::hoverGradientChanged,
+                                                          &Button::downGradientChanged, &Button::disabledGradientChanged,
+                                                          &Button::focusedGradientChanged};
+    static constexpr FrameSignal kFrameSignals[] = {&Button::normalFrameColorChanged, &Button::hoverFrameColorChanged,
+                                                    &Button::downFrameColorChanged, &Button::disabledFrameColorChanged,
+                                                    &Button::focusedFrameColorChanged};
+    // A handler may delete the button.
+    const QPointer<Button> alive = this;
+    const auto changed = [&](ELookProperty property) { return alive && changes[size_t(property)]; };
+    for (EButtonState state : kButtonStates) {
+        if (changed(GradientProperty(state))) emit(this->*kGradientSignals[state])(gradient(state));
+        if (changed(FrameProperty(state))) emit(this->*kFrameSignals[state])(frame(state));
     }
-    if (!m_userLooks[size_t(Look::InnerIncrement)]) {
-        const int lift = looks.Lift;
-        if (lift != m_host->core.InnerIncrement()) {
-            m_host->core.SetInnerIncrement(lift);
-            if (m_constructed) emit innerIncrementChanged(lift);
-        }
-    }
+    if (changed(ELookProperty::InnerIncrement)) emit innerIncrementChanged(innerIncrement());
+    if (changed(ELookProperty::ShowRect)) emit showRectChanged(showRect());
+    if (changed(ELookProperty::Round)) emit roundChanged(round());
+    if (changed(ELookProperty::ShowInner)) emit showInnerChanged(showInner());
+    if (changed(ELookProperty::HoverStyle)) emit hoverStyleChanged(hoverStyle());
+    if (changed(ELookProperty::EffectStyle)) emit effectStyleChanged(effectStyle());
 }
 
 QSize Button::contentSize() const
@@ -443,7 +462,7 @@ QSize Button::sizeHint() const
 {
     ensurePolished();
     const QSize content = contentSize();
-    return {content.width() + 2 * kMarginX, content.height() + 2 * kMarginY};
+    return {content.width() + 2 * kContentMarginX, content.height() + 2 * kContentMarginY};
 }
 
 QSize Button::minimumSizeHint() const
@@ -488,9 +507,7 @@ Button::HoverStyle Button::hoverStyle() const
 
 void Button::setHoverStyle(HoverStyle style)
 {
-    if (style == hoverStyle()) return;
-    m_host->core.SetHoverStyle(EHoverStyle(style));
-    emit hoverStyleChanged(style);
+    announce(m_host->looks.SetHoverStyle(EHoverStyle(style)));
 }
 
 Button::EffectStyle Button::effectStyle() const
@@ -500,9 +517,7 @@ Button::EffectStyle Button::effectStyle() const
 
 void Button::setEffectStyle(EffectStyle style)
 {
-    if (style == effectStyle()) return;
-    m_host->core.SetEffectStyle(EEffectStyle(style));
-    emit effectStyleChanged(style);
+    announce(m_host->looks.SetEffectStyle(EEffectStyle(style)));
 }
 
 QString Button::gradientError(const QString& text)
@@ -515,58 +530,23 @@ QString Button::gradient(EButtonState state) const
     return QString::fromStdString(m_host->core.Gradient(state)->StoredString());
 }
 
-// A user's text is tried on a scratch gradient first: a malformed one would leave the real one half parsed.
 bool Button::setGradient(EButtonState state, const QString& text)
 {
-    if (!gradientError(text).isEmpty()) return false;
-    m_userLooks.set(size_t(Look::NormalGradient) + state);
-    auto gradient = std::make_shared<TCoolGradient>();
-    gradient->SetStoredString(text.toStdString());
-    storeGradient(state, std::move(gradient));
-    return true;
-}
-
-void Button::storeGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient)
-{
-    // While constructing, nobody has seen a gradient: the core need not make one to compare with.
-    const bool changed = !m_constructed || gradient->StoredString() != m_host->core.Gradient(state)->StoredString();
-    m_host->core.SetGradient(state, std::move(gradient));
-    if (!changed) return;
-    update();
-    if (m_constructed) emitGradientChanged(state);
-}
-
-void Button::emitGradientChanged(EButtonState state)
-{
-    const QString text = gradient(state);
-    switch (state) {
-    case bsNormal: emit normalGradientChanged(text); break;
-    case bsHover: emit hoverGradientChanged(text); break;
-    case bsDown: emit downGradientChanged(text); break;
-    case bsDisabled: emit disabledGradientChanged(text); break;
-    case bsFocused: emit focusedGradientChanged(text); break;
-    }
+    QString error;
+    announce(m_host->looks.SetGradient(state, text, palette(), &error));
+    return error.isEmpty();
 }
 
 QGradientStops Button::stops(EButtonState state) const
 {
-    const TCoolGradient& gradient = *m_host->core.Gradient(state);
-    const size_t count = std::min({static_cast<size_t>(std::max(gradient.Count(), 0)), gradient.Positions().size(),
-                                   gradient.Colors().size()});
-    QGradientStops out;
-    for (size_t i = 0; i < count; ++i)
-        out.append({gradient.Positions()[i] / 1000.0, ToQColor(gradient.Colors()[i])});
-    return out;
+    return StopsOf(*m_host->core.Gradient(state));
 }
 
 bool Button::setStops(EButtonState state, const QGradientStops& stops)
 {
-    std::vector<TGradientStop> held;
-    for (const QGradientStop& stop : stops) {
-        if (!(stop.first >= 0 && stop.first <= 1)) return false;
-        held.push_back({static_cast<int32_t>(std::lround(stop.first * 1000)), ToTColor(stop.second)});
-    }
-    return setGradient(state, QString::fromStdString(TCoolGradient::StoredText(m_host->core.Gradient(state)->Horizontal(), held)));
+    QString error;
+    announce(m_host->looks.SetStops(state, stops, palette(), &error));
+    return error.isEmpty();
 }
 
 QColor Button::frame(EButtonState state) const
@@ -574,26 +554,32 @@ QColor Button::frame(EButtonState state) const
     return ToQColor(m_host->core.FrameColor(state));
 }
 
-void Button::setFrame(EButtonState state, const QColor& color, bool byUser)
+void Button::setFrame(EButtonState state, const QColor& color)
 {
-    if (byUser) m_userLooks.set(size_t(Look::NormalFrame) + state);
-    const TColor value = ToTColor(color);
-    if (value == m_host->core.FrameColor(state)) return;
-    m_host->core.SetFrameColor(state, value);
-    update();
-    if (m_constructed) emitFrameChanged(state);
+    announce(m_host->looks.SetFrame(state, color));
 }
 
-void Button::emitFrameChanged(EButtonState state)
+QByteArray Button::theme() const
 {
-    const QColor color = frame(state);
-    switch (state) {
-    case bsNormal: emit normalFrameColorChanged(color); break;
-    case bsHover: emit hoverFrameColorChanged(color); break;
-    case bsDown: emit downFrameColorChanged(color); break;
-    case bsDisabled: emit disabledFrameColorChanged(color); break;
-    case bsFocused: emit focusedFrameColorChanged(color); break;
-    }
+    return QByteArray::fromStdString(WriteTheme(m_host->looks.Theme()));
+}
+
+bool Button::setTheme(const QByteArray& json, QString* error)
+{
+    QString fault;
+    const std::optional<TButtonTheme> theme = ThemeFromJson(json, &fault);
+    if (theme) announce(m_host->looks.SetTheme(*theme, palette()));
+    else if (error) *error = fault;
+    return theme.has_value();
+}
+
+bool Button::loadTheme(const QString& path, QString* error)
+{
+    QString fault;
+    const std::optional<TButtonTheme> theme = ThemeFromFile(path, &fault);
+    if (theme) announce(m_host->looks.SetTheme(*theme, palette()));
+    else if (error) *error = fault;
+    return theme.has_value();
 }
 
 QString Button::normalGradient() const { return gradient(bsNormal); }
@@ -619,15 +605,15 @@ QGradientStops Button::focusedStops() const { return stops(bsFocused); }
 bool Button::setFocusedStops(const QGradientStops& stops) { return setStops(bsFocused, stops); }
 
 QColor Button::normalFrameColor() const { return frame(bsNormal); }
-void Button::setNormalFrameColor(const QColor& color) { setFrame(bsNormal, color, true); }
+void Button::setNormalFrameColor(const QColor& color) { setFrame(bsNormal, color); }
 QColor Button::hoverFrameColor() const { return frame(bsHover); }
-void Button::setHoverFrameColor(const QColor& color) { setFrame(bsHover, color, true); }
+void Button::setHoverFrameColor(const QColor& color) { setFrame(bsHover, color); }
 QColor Button::downFrameColor() const { return frame(bsDown); }
-void Button::setDownFrameColor(const QColor& color) { setFrame(bsDown, color, true); }
+void Button::setDownFrameColor(const QColor& color) { setFrame(bsDown, color); }
 QColor Button::disabledFrameColor() const { return frame(bsDisabled); }
-void Button::setDisabledFrameColor(const QColor& color) { setFrame(bsDisabled, color, true); }
+void Button::setDisabledFrameColor(const QColor& color) { setFrame(bsDisabled, color); }
 QColor Button::focusedFrameColor() const { return frame(bsFocused); }
-void Button::setFocusedFrameColor(const QColor& color) { setFrame(bsFocused, color, true); }
+void Button::setFocusedFrameColor(const QColor& color) { setFrame(bsFocused, color); }
 
 bool Button::showRect() const
 {
@@ -636,10 +622,7 @@ bool Button::showRect() const
 
 void Button::setShowRect(bool show)
 {
-    if (show == showRect()) return;
-    m_host->core.SetShowRect(show);
-    update();
-    emit showRectChanged(show);
+    announce(m_host->looks.SetShowRect(show));
 }
 
 bool Button::round() const
@@ -649,11 +632,7 @@ bool Button::round() const
 
 void Button::setRound(bool round)
 {
-    if (round == m_host->core.Round()) return;
-    m_host->core.SetRound(round);
-    updateShape();
-    update();
-    emit roundChanged(round);
+    announce(m_host->looks.SetRound(round));
 }
 
 int Button::innerIncrement() const
@@ -663,12 +642,7 @@ int Button::innerIncrement() const
 
 void Button::setInnerIncrement(int increment)
 {
-    m_userLooks.set(size_t(Look::InnerIncrement));
-    const int before = m_host->core.InnerIncrement();
-    m_host->core.SetInnerIncrement(increment);
-    if (m_host->core.InnerIncrement() == before) return;
-    update();
-    emit innerIncrementChanged(m_host->core.InnerIncrement());
+    announce(m_host->looks.SetInnerIncrement(increment));
 }
 
 bool Button::showInner() const
@@ -678,10 +652,7 @@ bool Button::showInner() const
 
 void Button::setShowInner(bool show)
 {
-    if (show == showInner()) return;
-    m_host->core.SetShowInner(show);
-    update();
-    emit showInnerChanged(show);
+    announce(m_host->looks.SetShowInner(show));
 }
 
 } // namespace lustrel

@@ -15,6 +15,7 @@
 ///
 /// Link `Lustrel::widgets`; this header is C++17 and includes nothing of the platform layer.
 
+#include <QByteArray>
 #include <QColor>
 #include <QGradient>
 #include <QIcon>
@@ -153,6 +154,7 @@ public:
     /// A malformed text is refused (false) and the gradient stays as it was; gradientError() says in one line
     /// what is wrong with a text. An accepted text returns true, even when it equals the current one; the look
     /// then no longer follows the palette, and the look's change signal carries the new text when it changed.
+    /// An empty text gives the look back to the palette (true).
     /// A text is `H` (horizontal) or `V` (vertical) and a separator, then fields each ended by the separator `•`
     /// (U+2022): the number of stops, then each stop's position in thousandths of the face and its colour as the
     /// decimal number red + 256 × green + 65536 × blue. For example `V•2•0•16577000•1000•16643051•`.
@@ -257,6 +259,16 @@ public:
     /// Draws the inner frame or not; emits showInnerChanged() on a change.
     void setShowInner(bool show);
 
+    /// The whole look as a theme file's text (docs/themes.md): the looks set on this button, and every option.
+    QByteArray theme() const;
+    /// Takes a theme whole: what it leaves out follows the palette, or the default for an option; each property
+    /// that changes emits its signal. A text that is not a theme changes nothing: false, with `error` (when
+    /// given) naming the line and the key.
+    bool setTheme(const QByteArray& json, QString* error = nullptr);
+    /// Reads a theme file and takes it as setTheme() does; a file that cannot be read or is not a theme changes
+    /// nothing: false, with `error` naming the file too.
+    bool loadTheme(const QString& path, QString* error = nullptr);
+
 signals:
     /// A click's shadow has ended: after its last tick, when the next click ends it early, or right after the
     /// click under reduced motion. A button destroyed mid-shadow does not emit it.
@@ -320,10 +332,6 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
-    // What the palette decides until a property sets it.
-    enum class Look { NormalGradient = 0, NormalFrame = kButtonStateCount, InnerIncrement = 2 * kButtonStateCount,
-                      Count };
-
     struct Host; // the core, its host and the shadow's window, in the source alone
     void RepaintButton();
     void init(const QString& text);
@@ -332,17 +340,15 @@ private:
     void syncIcon();
     bool clickedWithoutStateChange(QEvent* event) const;
     void applyPalette();
+    void announce(std::bitset<16> changes);
     void applyFont();
     void updateShape();
     QString gradient(EButtonState state) const;
     bool setGradient(EButtonState state, const QString& text); // by the user: checked, then kept over the palette
-    void storeGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient);
     bool setStops(EButtonState state, const QGradientStops& stops);
     QGradientStops stops(EButtonState state) const;
     QColor frame(EButtonState state) const;
-    void setFrame(EButtonState state, const QColor& color, bool byUser);
-    void emitGradientChanged(EButtonState state);
-    void emitFrameChanged(EButtonState state);
+    void setFrame(EButtonState state, const QColor& color);
     QSize iconDrawSize() const;
     QSize contentSize() const;
     QSize measureContent(const QString& caption, QSize icon) const;
@@ -352,7 +358,6 @@ private:
     bool m_clickPending = false; // a click decided during the input event being handled
     int m_inputDepth = 0;        // input events being handled, one inside another
     bool m_constructed = false;
-    std::bitset<size_t(Look::Count)> m_userLooks;
     QString m_caption;    // what the core was last given
     qint64 m_iconKey = 0; // the icon and size the core was last given
     QSize m_iconSize;

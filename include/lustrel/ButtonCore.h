@@ -4,6 +4,7 @@
 // owns one, feeds it input and shows what it paints; what goes out passes through TButtonHost.
 
 #include <lustrel/ButtonState.h>
+#include <lustrel/ButtonTheme.h>
 #include <lustrel/CoolGradient.h>
 #include <lustrel/LustrelFrames.h>
 #include <lustrel/graphics/Graphics.h>
@@ -84,6 +85,7 @@ public:
     // one palette share its looks): whoever shares one changes it no more. A state's gradient is black until
     // set, made at first use; only the normal gradient the core made itself reports its changes (as a repaint).
     TCoolGradient* Gradient(EButtonState State) const;
+    bool HasGradient(EButtonState State) const { return FGradients[State] != nullptr; }
     void SetGradient(EButtonState State, std::shared_ptr<TCoolGradient> Value);
     TColor FrameColor(EButtonState State) const { return FFrames[State]; }
     void SetFrameColor(EButtonState State, TColor Value) { FFrames[State] = Value; }
@@ -132,7 +134,7 @@ public:
     TPoint ContentSize(const AnsiString& Caption, int IconWidth, int IconHeight) const;
     static constexpr int kIconInset = 4;
 
-    // Animations: the hover fade (19 ticks) and the click shadow (20 ticks), each on a 10 ms timer.
+    // Animations: the hover fade and the click shadow, each on a timer of its own (cadence in LustrelFrames.h).
     bool Fading() const { return FHoverTimer && FHoverTimer->Enabled(); }
     bool Shadowing() const { return FShadowTimer && FShadowTimer->Enabled(); }
     void StopHover();
@@ -141,7 +143,7 @@ public:
     // loses its window. False when a handler destroyed the core.
     bool EndAnimations();
 
-    // The shadow's step (100 down to 0 by 5), for tools that show a shadow frame by frame.
+    // The shadow's step (kShadowStartStep down by kShadowStepSize), for tools that show a shadow frame by frame.
     int32_t ShadowStep() const { return FShadowStep; }
 
 private:
@@ -160,13 +162,13 @@ private:
     TButtonHost& FHost;
     TComponent* FTimerOwner;
     bool FEnabled = true;
-    bool FShowRect = true;
-    bool FRound = false;
-    bool FShowInner = true;
+    bool FShowRect = kDefaultShowRect;
+    bool FRound = kDefaultRound;
+    bool FShowInner = kDefaultShowInner;
     bool FIconRight = false;
     EButtonState FState = bsNormal;
-    EHoverStyle FHoverStyle = hsBlend;
-    EEffectStyle FEffectStyle = esPerspective;
+    EHoverStyle FHoverStyle = kDefaultHoverStyle;
+    EEffectStyle FEffectStyle = kDefaultEffectStyle;
     int32_t FHoverStep = 0;
     int32_t FShadowStep = 0;
     int32_t FInnerIncrement = 100;

@@ -13,6 +13,7 @@ namespace lustrel {
 struct TGradientStop {
     int32_t Position; // thousandths of the filled extent
     TColor Color;
+    bool operator==(const TGradientStop&) const = default;
 };
 
 class TCoolGradient : public TPersistent {

@@ -4,17 +4,23 @@
 /// look editor): colours, the caption's font, and the looks a button takes from the palette until its own are set.
 /// It needs `Lustrel::lustrel` and C++20, as the core's headers do.
 
+#include <lustrel/ButtonCore.h>
 #include <lustrel/ButtonState.h>
+#include <lustrel/ButtonTheme.h>
 #include <lustrel/CoolGradient.h>
 #include <lustrel/graphics/Graphics.h>
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QGradient>
 #include <QPalette>
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <memory>
+#include <optional>
 
 namespace lustrel {
 
@@ -45,5 +51,72 @@ struct TPaletteLooks {
 /// The looks for a palette. They are worked out once for the colours read and kept per thread: the object
 /// referred to changes when a palette with other colours is asked for on the same thread.
 const TPaletteLooks& LooksFromPalette(const QPalette& palette);
+
+// The largest icon side a face draws, in logical pixels.
+constexpr int kMaxIconSide = 256;
+// Room around the caption and icon in a face's size hint.
+constexpr int kContentMarginX = 10, kContentMarginY = 5;
+
+// A gradient as Qt's stops (positions 0..1), and the stored text of such stops in the given direction: nothing,
+// with `error` set, for a position outside 0..1 or a colour that is not one.
+QGradientStops StopsOf(const TCoolGradient& gradient);
+std::optional<QString> StoredTextOf(const QGradientStops& stops, bool horizontal, QString* error);
+
+// A theme from a theme file's text or from a file: nothing, with `error` naming the line and the key (and the
+// file), for one that is not a theme.
+std::optional<TButtonTheme> ThemeFromJson(const QByteArray& json, QString* error);
+std::optional<TButtonTheme> ThemeFromFile(const QString& path, QString* error);
+
+// A face's properties of looks, in the order of their ...Changed signals' table.
+enum class ELookProperty : uint8_t {
+    NormalGradient = 0,                   // and the other states' gradients, in EButtonState order
+    NormalFrame = kButtonStateCount,      // and the other states' frame colours
+    InnerIncrement = 2 * kButtonStateCount,
+    ShowRect,
+    Round,
+    ShowInner,
+    HoverStyle,
+    EffectStyle,
+    Count
+};
+constexpr ELookProperty GradientProperty(EButtonState state) { return ELookProperty(state); }
+constexpr ELookProperty FrameProperty(EButtonState state) { return ELookProperty(kButtonStateCount + state); }
+using TLookChanges = std::bitset<size_t(ELookProperty::Count)>;
+
+// The looks of a Qt face's core: what the program set, and the rest from the palette. Every call says which
+// properties changed, so the face repaints and announces them, and nothing else.
+class TFaceLooks {
+public:
+    explicit TFaceLooks(TButtonCore& core) : FCore(core) {}
+
+    // The looks and inner increment the program has not set, from this palette.
+    TLookChanges FollowPalette(const QPalette& palette);
+    // A gradient's text, checked first: a refused one changes nothing and says why in `error`. An empty text
+    // gives the look back to the palette.
+    TLookChanges SetGradient(EButtonState state, const QString& text, const QPalette& palette, QString* error);
+    // Qt's stops in the gradient's present direction.
+    TLookChanges SetStops(EButtonState state, const QGradientStops& stops, const QPalette& palette, QString* error);
+    TLookChanges SetFrame(EButtonState state, const QColor& color);
+    TLookChanges SetInnerIncrement(int increment);
+    TLookChanges SetShowRect(bool show);
+    TLookChanges SetRound(bool round);
+    TLookChanges SetShowInner(bool show);
+    TLookChanges SetHoverStyle(EHoverStyle style);
+    TLookChanges SetEffectStyle(EEffectStyle style);
+
+    // A theme whole: what it leaves out follows the palette, or the core's default for an option.
+    TLookChanges SetTheme(const TButtonTheme& theme, const QPalette& palette);
+    // The looks the program set, and every option.
+    TButtonTheme Theme() const;
+
+private:
+    TLookChanges StoreGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient);
+    TLookChanges StoreFrame(EButtonState state, TColor frame);
+    TLookChanges StoreInnerIncrement(int increment);
+
+    TButtonCore& FCore;
+    // Set by the program rather than taken from the palette: gradients, frames, then the inner increment.
+    std::bitset<2 * kButtonStateCount + 1> FSet;
+};
 
 } // namespace lustrel

@@ -23,12 +23,6 @@ QuickButton* Button(QQuickItem* item)
     return qobject_cast<QuickButton*>(item);
 }
 
-QColor ToQColor(TColor color)
-{
-    const auto rgb = static_cast<uint32_t>(ColorToRGB(color));
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 QString Compare(const QString& path, const QImage& expected)
 {
     const QImage actual = QImage(path).convertToFormat(QImage::Format_RGB32);
