@@ -14,15 +14,16 @@ constexpr std::string_view kHoverStyleNames[] = {"blend", "stretch"};
 constexpr std::string_view kEffectStyleNames[] = {"perspective", "reverse", "zoom", "sine"};
 constexpr int kMaxDepth = 16;
 
-// A parsed JSON value with the line it starts on. Objects keep their members in file order.
+// A parsed JSON value with the line it starts on. An object's members are its items, each with its key, in file
+// order.
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object } Kind = Kind::Null;
     int Line = 1;
     bool Bool = false;
     double Number = 0;
     std::string Text; // a string's characters, or a number as written
+    std::string Key;  // a member's
     std::vector<JsonValue> Items;
-    std::vector<std::pair<std::string, JsonValue>> Members;
 };
 
 // Up to 40 characters of `text` for a message, anything but printable ASCII shown as '?'.
@@ -121,10 +122,11 @@ private:
             if (FAt >= FText.size() || FText[FAt] != '"') Fail(FLine, "expected a key in quotes, found " + Found());
             const int line = FLine;
             std::string key = String();
-            for (const auto& member : value.Members)
-                if (member.first == key) Fail(line, Shown(key) + ": the key appears twice");
+            for (const JsonValue& member : value.Items)
+                if (member.Key == key) Fail(line, Shown(key) + ": the key appears twice");
             Expect(':', "after a key");
-            value.Members.emplace_back(std::move(key), Value(depth + 1));
+            value.Items.push_back(Value(depth + 1));
+            value.Items.back().Key = std::move(key);
         } while (Take(','));
         Expect('}', "or \",\" after a member");
     }
@@ -307,7 +309,8 @@ void ReadLook(const JsonValue& value, const std::string& key, TLookValue& look)
     bool horizontal = false;
     const JsonValue* stops = nullptr;
     const JsonValue* direction = nullptr;
-    for (const auto& [name, member] : value.Members) {
+    for (const JsonValue& member : value.Items) {
+        const std::string& name = member.Key;
         const std::string at = key + "." + Shown(name);
         if (name == "direction") {
             horizontal = ReadName<int>(member, at, {"vertical", "horizontal"}) == 1;
@@ -386,11 +389,13 @@ TButtonTheme ReadTheme(std::string_view json)
     const JsonValue document = JsonParser(json).Document();
     if (document.Kind != JsonValue::Kind::Object) Wrong(document, "the theme", "an object { ... }");
     TButtonTheme theme;
-    for (const auto& [name, value] : document.Members) {
+    for (const JsonValue& value : document.Items) {
+        const std::string& name = value.Key;
         const std::string key = Shown(name);
         if (name == "looks") {
             if (value.Kind != JsonValue::Kind::Object) Wrong(value, key, "an object of states");
-            for (const auto& [stateName, look] : value.Members) {
+            for (const JsonValue& look : value.Items) {
+                const std::string& stateName = look.Key;
                 const std::optional<EButtonState> state = ButtonStateFromName(stateName);
                 if (!state)
                     Fail(look.Line, "looks." + Shown(stateName) +
