@@ -95,48 +95,50 @@ void TButtonCore::SetInnerIncrement(int32_t Value)
 void TButtonCore::SetState(EButtonState State)
 {
     if (State == FState) return;
+    const bool fade = State == bsHover && !ReducedMotion();
+    if (fade) FHost.FadeStarting();
     const EButtonState from = FState;
     FState = State;
     if (Fading()) StopHover();
-    if (State == bsHover && !ReducedMotion()) StartHover(from);
+    if (fade) StartHover(from);
     else FHost.RepaintButton();
     FHost.StateChanged();
 }
 
 void TButtonCore::SetEnabled(bool Value)
 {
-    FEnabled = Value;
+    FFacts.Enabled = Value;
     SetState(Value ? bsNormal : bsDisabled);
 }
 
 void TButtonCore::Enter()
 {
-    if (FEnabled) SetState(bsHover);
+    if (FFacts.Enabled) SetState(bsHover);
 }
 
 void TButtonCore::Leave()
 {
-    if (FEnabled) SetState(FHost.ButtonFocused() ? bsFocused : bsNormal);
+    if (FFacts.Enabled) SetState(FHost.ButtonFocused() ? bsFocused : bsNormal);
 }
 
 void TButtonCore::FocusIn()
 {
-    if (FEnabled && FState == bsNormal) SetState(bsFocused);
+    if (FFacts.Enabled && FState == bsNormal) SetState(bsFocused);
 }
 
 void TButtonCore::FocusOut()
 {
-    if (FEnabled && (FState == bsFocused || FState == bsDown)) SetState(bsNormal);
+    if (FFacts.Enabled && (FState == bsFocused || FState == bsDown)) SetState(bsNormal);
 }
 
 void TButtonCore::Press()
 {
-    if (FEnabled) SetState(bsDown);
+    if (FFacts.Enabled) SetState(bsDown);
 }
 
 bool TButtonCore::Release(EButtonState after)
 {
-    if (!FEnabled || FState != bsDown) return false;
+    if (!FFacts.Enabled || FState != bsDown) return false;
     SetState(after);
     return true;
 }
@@ -152,6 +154,53 @@ bool TButtonCore::Click()
     }
     StartShadow();
     return true;
+}
+
+void TButtonCore::SetFacts(const TButtonFacts& Facts)
+{
+    FFacts = Facts;
+    SetState(StateFor(Facts.Enabled, Facts.Down, Facts.Checked, Facts.Hovered, Facts.Focused));
+}
+
+bool TButtonCore::BeginPress(EPressBy By)
+{
+    if (!FFacts.Enabled || FPressedBy != EPressBy::None || By == EPressBy::None) return true;
+    FPressedBy = By;
+    const std::shared_ptr<bool> alive = Alive();
+    TButtonFacts facts = FFacts;
+    facts.Down = true;
+    SetFacts(facts);
+    FHost.DownChanged();
+    if (*alive) FHost.ButtonPressed();
+    return *alive;
+}
+
+bool TButtonCore::MovePress(bool Inside)
+{
+    if (FPressedBy != EPressBy::Pointer || Inside == FFacts.Down) return true;
+    const std::shared_ptr<bool> alive = Alive();
+    TButtonFacts facts = FFacts;
+    facts.Down = Inside;
+    SetFacts(facts);
+    FHost.DownChanged();
+    if (*alive) Inside ? FHost.ButtonPressed() : FHost.ButtonReleased();
+    return *alive;
+}
+
+bool TButtonCore::EndPress(EPressBy By, bool Click)
+{
+    if (FPressedBy != By || By == EPressBy::None) return true;
+    FPressedBy = EPressBy::None;
+    if (!FFacts.Down) return true; // dragged off: its release was reported then
+    const std::shared_ptr<bool> alive = Alive();
+    TButtonFacts facts = FFacts;
+    facts.Down = false;
+    SetFacts(facts);
+    FHost.DownChanged();
+    if (*alive) FHost.ButtonReleased();
+    if (!*alive || !Click) return *alive;
+    FHost.ButtonClicked();
+    return *alive && this->Click();
 }
 
 EButtonState TButtonCore::StateFor(bool enabled, bool down, bool checked, bool hovered, bool focused)

@@ -102,7 +102,7 @@ void QuickButton::connectAccessibility()
     if (signal >= 0 && slot >= 0) connect(m_accessible, attached->method(signal), this, metaObject()->method(slot));
     updateAccessibleName();
     QQmlProperty(m_accessible, QStringLiteral("checkable")).write(m_checkable);
-    QQmlProperty(m_accessible, QStringLiteral("checked")).write(m_checked);
+    QQmlProperty(m_accessible, QStringLiteral("checked")).write(checked());
 }
 
 void QuickButton::updateAccessibleName()
@@ -117,12 +117,9 @@ void QuickButton::itemChange(ItemChange change, const ItemChangeData& value)
     case ItemEnabledHasChanged:
         if (!isEnabled()) {
             const std::shared_ptr<bool> alive = m_alive;
-            if (m_down && !finishPress(false)) return;
-            if (m_hovered) {
-                m_hovered = false;
-                emit hoveredChanged();
-                if (!*alive) return;
-            }
+            if (!m_core.EndPress(m_core.PressedBy(), false)) return;
+            setHovered(false);
+            if (!*alive) return;
         }
         applyTextColor();
         updateState();
@@ -315,63 +312,62 @@ void QuickButton::updateImplicitSize()
 
 // State and input ----------------------------------------------------------------------------------------------
 
-void QuickButton::updateState()
+void QuickButton::updateState(TButtonFacts facts)
 {
-    const EButtonState next = TButtonCore::StateFor(isEnabled(), m_down, m_checked, m_hovered, hasActiveFocus());
-    // The fade blends into the picture, which must show the look it fades from, not one painted frames ago.
-    if (next == bsHover && next != m_core.State() && m_needsPaint) paintShown();
-    m_core.SetState(next);
+    facts.Enabled = isEnabled();
+    facts.Focused = hasActiveFocus();
+    m_core.SetFacts(facts);
 }
 
-void QuickButton::setDown(bool down)
+// The fade blends into the picture, which must show the look it fades from, not one painted frames ago.
+void QuickButton::FadeStarting()
 {
-    if (m_down == down) return;
-    m_down = down;
-    updateState();
-    emit downChanged();
+    if (m_needsPaint) paintShown();
 }
 
 void QuickButton::setHovered(bool hovered)
 {
-    if (m_hovered == hovered) return;
-    m_hovered = hovered;
-    updateState();
+    if (hovered == m_core.Facts().Hovered) return;
+    TButtonFacts facts = m_core.Facts();
+    facts.Hovered = hovered;
+    updateState(facts);
     emit hoveredChanged();
 }
 
-bool QuickButton::finishPress(bool click)
+void QuickButton::ButtonClicked()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    m_keyDown = false;
-    setDown(false);
-    emit released();
-    if (!*alive || !click) return *alive;
     if (m_checkable) {
-        m_checked = !m_checked;
-        updateState();
-        if (m_accessible) QQmlProperty(m_accessible, QStringLiteral("checked")).write(m_checked);
+        writeChecked(!checked());
         emit checkedChanged();
-        if (!*alive) return false;
+        if (!*alive) return;
         emit toggled();
-        if (!*alive) return false;
+        if (!*alive) return;
     }
     emit clicked();
-    return *alive && m_core.Click();
+}
+
+void QuickButton::writeChecked(bool checked)
+{
+    TButtonFacts facts = m_core.Facts();
+    facts.Checked = checked;
+    updateState(facts);
+    if (m_accessible) QQmlProperty(m_accessible, QStringLiteral("checked")).write(checked);
+}
+
+// Focused first, as a click by mouse is: a key click leaves the focused look behind. False when that destroyed
+// the button.
+bool QuickButton::takeFocus(Qt::FocusReason reason)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    if (activeFocusOnTab() && !hasActiveFocus()) forceActiveFocus(reason);
+    return *alive;
 }
 
 void QuickButton::click()
 {
-    if (!isEnabled() || m_down) return;
-    const std::shared_ptr<bool> alive = m_alive;
-    // Focused first, as a click by mouse is: a key click leaves the focused look behind.
-    if (!hasActiveFocus() && activeFocusOnTab()) {
-        forceActiveFocus(Qt::OtherFocusReason);
-        if (!*alive) return;
-    }
-    m_keyDown = true;
-    setDown(true);
-    emit pressed();
-    if (*alive) finishPress(true);
+    if (!isEnabled() || m_core.PressedBy() != EPressBy::None || !takeFocus(Qt::OtherFocusReason)) return;
+    if (m_core.BeginPress(EPressBy::Key)) m_core.EndPress(EPressBy::Key, true);
 }
 
 void QuickButton::hoverEnterEvent(QHoverEvent* event)
@@ -386,43 +382,31 @@ void QuickButton::hoverLeaveEvent(QHoverEvent*)
 
 void QuickButton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_keyDown) {
+    if (event->button() != Qt::LeftButton || m_core.PressedBy() == EPressBy::Key) {
         event->ignore();
         return;
     }
-    const std::shared_ptr<bool> alive = m_alive;
-    if (activeFocusOnTab() && !hasActiveFocus()) {
-        forceActiveFocus(Qt::MouseFocusReason);
-        if (!*alive) return;
-    }
-    setDown(true);
-    emit pressed();
+    if (takeFocus(Qt::MouseFocusReason)) m_core.BeginPress(EPressBy::Pointer);
 }
 
-// Dragged off the button it comes up, and back on it goes down again, as Qt's buttons do.
+// Hovering is the window's to report: it tells the item of every pointer that enters and leaves it.
 void QuickButton::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_keyDown) return;
-    // Hovering is the window's to report: it tells the item of every pointer that enters and leaves it.
-    const bool inside = contains(event->position());
-    if (inside == m_down) return;
-    setDown(inside);
-    if (inside) emit pressed();
-    else emit released();
+    m_core.MovePress(contains(event->position()));
 }
 
 void QuickButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_keyDown) {
+    if (event->button() != Qt::LeftButton || m_core.PressedBy() == EPressBy::Key) {
         event->ignore();
         return;
     }
-    if (m_down) finishPress(contains(event->position()));
+    m_core.EndPress(EPressBy::Pointer, contains(event->position()));
 }
 
 void QuickButton::mouseUngrabEvent()
 {
-    if (m_down && !m_keyDown) finishPress(false);
+    m_core.EndPress(EPressBy::Pointer, false);
 }
 
 void QuickButton::keyPressEvent(QKeyEvent* event)
@@ -431,10 +415,7 @@ void QuickButton::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    if (event->isAutoRepeat() || m_down) return;
-    m_keyDown = true;
-    setDown(true);
-    emit pressed();
+    if (!event->isAutoRepeat()) m_core.BeginPress(EPressBy::Key);
 }
 
 void QuickButton::keyReleaseEvent(QKeyEvent* event)
@@ -443,8 +424,7 @@ void QuickButton::keyReleaseEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    if (event->isAutoRepeat() || !m_keyDown) return;
-    finishPress(true);
+    if (!event->isAutoRepeat()) m_core.EndPress(EPressBy::Key, true);
 }
 
 void QuickButton::focusInEvent(QFocusEvent* event)
@@ -456,8 +436,7 @@ void QuickButton::focusInEvent(QFocusEvent* event)
 void QuickButton::focusOutEvent(QFocusEvent* event)
 {
     QQuickItem::focusOutEvent(event);
-    if (m_keyDown && !finishPress(false)) return;
-    updateState();
+    if (m_core.EndPress(EPressBy::Key, false)) updateState();
 }
 
 // The shadow -------------------------------------------------------------------------------------------------------
@@ -795,21 +774,19 @@ void QuickButton::setCheckable(bool checkable)
     m_checkable = checkable;
     if (m_accessible) QQmlProperty(m_accessible, QStringLiteral("checkable")).write(m_checkable);
     emit checkableChanged();
-    if (!checkable && m_checked) setChecked(false);
+    if (!checkable && checked()) setChecked(false);
 }
 
 void QuickButton::setChecked(bool checked)
 {
-    if (checked == m_checked) return;
+    if (checked == this->checked()) return;
     const std::shared_ptr<bool> alive = m_alive;
     // As in Qt Quick Controls: a button set checked becomes checkable, whatever order a document sets them in.
     if (checked && !m_checkable) {
         setCheckable(true);
         if (!*alive) return;
     }
-    m_checked = checked;
-    updateState();
-    if (m_accessible) QQmlProperty(m_accessible, QStringLiteral("checked")).write(m_checked);
+    writeChecked(checked);
     emit checkedChanged();
     if (*alive) emit toggled();
 }

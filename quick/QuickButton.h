@@ -144,10 +144,10 @@ public:
     // A checked button shows its down look, also under the pointer; toggled follows every change of checked.
     bool checkable() const { return m_checkable; }
     void setCheckable(bool checkable);
-    bool checked() const { return m_checked; }
+    bool checked() const { return m_core.Facts().Checked; }
     void setChecked(bool checked);
-    bool down() const { return m_down; }
-    bool hovered() const { return m_hovered; }
+    bool down() const { return m_core.Facts().Down; }
+    bool hovered() const { return m_core.Facts().Hovered; }
 
     // Clicks as Space does: pressed, released, toggled, clicked and the shadow.
     Q_INVOKABLE void click();
@@ -225,6 +225,11 @@ private:
     void ShadowFrame(const TRect& area, HDC source, uint8_t opacity) override;
     void ShadowHide() override;
     void ShadowFinished() override;
+    void FadeStarting() override;
+    void DownChanged() override { emit downChanged(); }
+    void ButtonPressed() override { emit pressed(); }
+    void ButtonReleased() override { emit released(); }
+    void ButtonClicked() override;
     std::string TraceName() const override { return objectName().toStdString(); }
 
     void schedulePaint();
@@ -233,7 +238,9 @@ private:
     // Gives the picture the item's device size and the format its shape needs; false when it had them.
     bool sizeShown();
     void maskCorners();
-    void updateState();
+    // The core's facts, or these, with the item's own enabled and focus.
+    void updateState() { updateState(m_core.Facts()); }
+    void updateState(TButtonFacts facts);
     void updateImplicitSize();
     void applyFont();
     QColor shownTextColor() const;
@@ -242,11 +249,9 @@ private:
     void applyPalette();
     QPalette currentPalette() const;
     void announce(TLookChanges changes);
-    void setDown(bool down);
     void setHovered(bool hovered);
-    // The end of a press: released, and over the button also toggled, clicked and the shadow. False when a
-    // handler destroyed the button.
-    bool finishPress(bool click);
+    void writeChecked(bool checked);
+    bool takeFocus(Qt::FocusReason reason);
     void connectAccessibility();
     void updateAccessibleName();
 
@@ -264,10 +269,6 @@ private:
     QPointer<QObject> m_quickPalette;            // the item's palette in Qt Quick, once made
     QUrl m_iconSource;
     bool m_checkable = false;
-    bool m_checked = false;
-    bool m_down = false;
-    bool m_hovered = false;
-    bool m_keyDown = false; // the press came from a key, which its release ends
     bool m_implicitSizePending = false;
     QUrl m_themeSource;
     // What the button shows, in device pixels: the core paints the looks and blends the fade's ticks into it.

@@ -198,9 +198,15 @@ Button::~Button()
 
 // State --------------------------------------------------------------------------------------------------------
 
+// QAbstractButton decides down, checked and clicks; the core, from these facts, the state.
 void Button::syncState()
 {
-    m_host->core.SetState(TButtonCore::StateFor(isEnabled(), isDown(), isChecked(), m_hovered, hasFocus()));
+    syncState(m_host->core.Facts().Hovered);
+}
+
+void Button::syncState(bool hovered)
+{
+    m_host->core.SetFacts({isEnabled(), hovered, isDown(), isChecked(), hasFocus()});
 }
 
 void Button::RepaintButton()
@@ -212,9 +218,9 @@ bool Button::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::HoverEnter: m_hovered = true; break;
+    case QEvent::HoverEnter: syncState(true); break;
     case QEvent::Leave:
-    case QEvent::HoverLeave: m_hovered = false; break;
+    case QEvent::HoverLeave: syncState(false); break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
     case QEvent::MouseButtonPress:
@@ -260,9 +266,10 @@ bool Button::clickedWithoutStateChange(QEvent* event) const
 void Button::mouseMoveEvent(QMouseEvent* event)
 {
     // Qt sends no Leave while a button is held: the pointer's place decides the hover look meanwhile.
-    if (event->buttons() != Qt::NoButton) m_hovered = rect().contains(event->position().toPoint());
+    const bool hovered = event->buttons() != Qt::NoButton ? rect().contains(event->position().toPoint())
+                                                          : m_host->core.Facts().Hovered;
     QPushButton::mouseMoveEvent(event);
-    syncState();
+    syncState(hovered);
 }
 
 void Button::checkStateSet()

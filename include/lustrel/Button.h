@@ -336,6 +336,7 @@ private:
     void RepaintButton();
     void init(const QString& text);
     void syncState();
+    void syncState(bool hovered);
     void syncCaption();
     void syncIcon();
     bool clickedWithoutStateChange(QEvent* event) const;
@@ -353,7 +354,6 @@ private:
     QSize contentSize() const;
     QSize measureContent(const QString& caption, QSize icon) const;
 
-    bool m_hovered = false;
     bool m_painting = false;
     bool m_clickPending = false; // a click decided during the input event being handled
     int m_inputDepth = 0;        // input events being handled, one inside another

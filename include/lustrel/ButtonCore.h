@@ -30,6 +30,19 @@ struct TButtonLook {
     const TCoolGradient* Gradient;
 };
 
+// What a face built on a toolkit's notion of a button knows of it; the core turns these into the state.
+struct TButtonFacts {
+    bool Enabled = true;
+    bool Hovered = false;
+    bool Down = false;
+    bool Checked = false;
+    bool Focused = false;
+    bool operator==(const TButtonFacts&) const = default;
+};
+
+// Where a press that the core follows came from.
+enum class EPressBy : uint8_t { None, Pointer, Key };
+
 // What the core asks of the face that shows it. Calls that run user code may destroy the face, and the core
 // with it: the core checks after each and touches nothing more.
 class TButtonHost {
@@ -49,6 +62,16 @@ public:
     // A fade tick changed what the button shows (within the button's rectangle).
     virtual void ShownChanged() {}
     virtual void StateChanged() {}
+    // The button is about to fade into its hover look: a face that keeps a picture brings it up to date first, so
+    // that the fade starts from the look that shows.
+    virtual void FadeStarting() {}
+
+    // A press the core follows (BeginPress): down changed, pressed, released, and a click, which the face
+    // completes (a checkable one toggles) before the shadow starts.
+    virtual void DownChanged() {}
+    virtual void ButtonPressed() {}
+    virtual void ButtonReleased() {}
+    virtual void ButtonClicked() {}
 
     // The click shadow: a window appears, shows frames, goes; then its end is reported. `area` is where the frame
     // lies relative to the button's top-left corner; `source` holds its pixels from (0, 0).
@@ -106,7 +129,21 @@ public:
     // user asked for less motion) and otherwise repaints.
     EButtonState State() const { return FState; }
     void SetState(EButtonState State);
-    bool Enabled() const { return FEnabled; }
+
+    // A face built on a toolkit's button hands the core its facts, and the core decides the state (StateFor).
+    const TButtonFacts& Facts() const { return FFacts; }
+    void SetFacts(const TButtonFacts& Facts);
+    // A face whose toolkit decides no clicks hands the core its presses: a left button or a click key going
+    // down, the pointer leaving or re-entering the button while held (it comes up and goes down again), and the
+    // end of the press, a click or not (dragged off, cancelled, the focus lost). Only the source that began a
+    // press moves or ends it. False when a host call destroyed the core.
+    bool BeginPress(EPressBy By);
+    bool MovePress(bool Inside);
+    bool EndPress(EPressBy By, bool Click);
+    EPressBy PressedBy() const { return FPressedBy; }
+
+    // The verbs of the form's control.
+    bool Enabled() const { return FFacts.Enabled; }
     void SetEnabled(bool Value);     // to bsNormal or bsDisabled
     void Enter();                    // the pointer arrived
     void Leave();                    // the pointer left: focused or normal
@@ -161,7 +198,8 @@ private:
 
     TButtonHost& FHost;
     TComponent* FTimerOwner;
-    bool FEnabled = true;
+    TButtonFacts FFacts;
+    EPressBy FPressedBy = EPressBy::None;
     bool FShowRect = kDefaultShowRect;
     bool FRound = kDefaultRound;
     bool FShowInner = kDefaultShowInner;

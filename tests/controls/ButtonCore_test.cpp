@@ -222,3 +222,99 @@ TEST(ButtonCore, ReleaseClicksOnlyAPressedEnabledButton)
 }
 
 } // namespace
+
+namespace {
+
+// A face that hands the core its presses and writes down what comes back.
+struct PressHost : RecordingHost {
+    std::vector<std::string> log;
+    bool deleteOnClick = false;
+    void DownChanged() override { log.push_back(core->Facts().Down ? "down" : "up"); }
+    void ButtonPressed() override { log.push_back("pressed"); }
+    void ButtonReleased() override { log.push_back("released"); }
+    void ButtonClicked() override
+    {
+        log.push_back("clicked");
+        if (deleteOnClick) core.reset();
+    }
+};
+
+struct PressStep {
+    enum { Begin, Move, End } verb;
+    EPressBy by;
+    bool flag; // Move: inside; End: a click
+    const char* log;
+    EButtonState state;
+};
+
+} // namespace
+
+TEST(ButtonCore, PressesAFaceHandsInBecomeItsStateAndEvents)
+{
+    using P = PressStep;
+    const struct {
+        const char* name;
+        std::vector<PressStep> steps;
+    } cases[] = {
+        {"a click",
+         {{P::Begin, EPressBy::Pointer, false, "down pressed", bsDown},
+          {P::End, EPressBy::Pointer, true, "up released clicked", bsNormal}}},
+        {"dragged off and back, then released over it",
+         {{P::Begin, EPressBy::Pointer, false, "down pressed", bsDown},
+          {P::Move, EPressBy::Pointer, false, "up released", bsNormal},
+          {P::Move, EPressBy::Pointer, false, "", bsNormal},
+          {P::Move, EPressBy::Pointer, true, "down pressed", bsDown},
+          {P::End, EPressBy::Pointer, true, "up released clicked", bsNormal}}},
+        {"dragged off and released there",
+         {{P::Begin, EPressBy::Pointer, false, "down pressed", bsDown},
+          {P::Move, EPressBy::Pointer, false, "up released", bsNormal},
+          {P::End, EPressBy::Pointer, true, "", bsNormal},
+          {P::Begin, EPressBy::Key, false, "down pressed", bsDown}}},
+        {"a key press ignores the pointer, and only its own release ends it",
+         {{P::Begin, EPressBy::Key, false, "down pressed", bsDown},
+          {P::Begin, EPressBy::Pointer, false, "", bsDown},
+          {P::Move, EPressBy::Pointer, false, "", bsDown},
+          {P::End, EPressBy::Pointer, true, "", bsDown},
+          {P::End, EPressBy::Key, true, "up released clicked", bsNormal}}},
+        {"cancelled: released, no click",
+         {{P::Begin, EPressBy::Key, false, "down pressed", bsDown},
+          {P::End, EPressBy::Key, false, "up released", bsNormal},
+          {P::End, EPressBy::Key, true, "", bsNormal}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PressHost host;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const PressStep& step = c.steps[i];
+            host.log.clear();
+            switch (step.verb) {
+            case P::Begin: EXPECT_TRUE(host.core->BeginPress(step.by)); break;
+            case P::Move: EXPECT_TRUE(host.core->MovePress(step.flag)); break;
+            case P::End: EXPECT_TRUE(host.core->EndPress(step.by, step.flag)); break;
+            }
+            std::string log;
+            for (const std::string& entry : host.log) log += (log.empty() ? "" : " ") + entry;
+            EXPECT_EQ(log, step.log) << "step " << i;
+            EXPECT_EQ(host.core->State(), step.state) << "step " << i;
+        }
+    }
+
+    // A click starts the shadow after the face has heard of it; disabled, nothing is pressed.
+    PressHost host;
+    host.core->BeginPress(EPressBy::Pointer);
+    host.core->EndPress(EPressBy::Pointer, true);
+    EXPECT_TRUE(host.core->Shadowing());
+    host.core->SetFacts({false, false, false, false, false});
+    EXPECT_EQ(host.core->State(), bsDisabled);
+    EXPECT_FALSE(host.core->Enabled());
+    host.log.clear();
+    EXPECT_TRUE(host.core->BeginPress(EPressBy::Pointer));
+    EXPECT_TRUE(host.log.empty());
+
+    // A face destroyed by its click handler: nothing more is touched.
+    PressHost deleting;
+    deleting.deleteOnClick = true;
+    deleting.core->BeginPress(EPressBy::Key);
+    EXPECT_FALSE(deleting.core->EndPress(EPressBy::Key, true));
+    EXPECT_EQ(deleting.core, nullptr);
+}
