@@ -10,16 +10,11 @@ namespace studio {
 
 using namespace lustrel;
 
-const char* LookName(EButtonState look)
+std::string LookName(EButtonState look)
 {
-    switch (look) {
-    case bsNormal: return "Normal";
-    case bsHover: return "Hover";
-    case bsDown: return "Down";
-    case bsDisabled: return "Disabled";
-    case bsFocused: return "Focused";
-    }
-    return "?";
+    std::string name(ButtonStateName(look));
+    name[0] = char(name[0] - 'a' + 'A');
+    return name;
 }
 
 int32_t ClampPosition(int64_t position)

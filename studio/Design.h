@@ -23,11 +23,10 @@ using lustrel::TColor;
 
 constexpr int32_t kFirstPosition = 0;
 constexpr int32_t kLastPosition = 1000;
-constexpr std::array<EButtonState, lustrel::kButtonStateCount> kLooks{
-    lustrel::bsNormal, lustrel::bsHover, lustrel::bsDown, lustrel::bsDisabled, lustrel::bsFocused};
+inline constexpr const auto& kLooks = lustrel::kButtonStates;
 
-// "Normal", "Hover", ...: the prefix of the look's property names.
-const char* LookName(EButtonState look);
+// "Normal", "Hover", ...: the prefix of the look's property names in a form.
+std::string LookName(EButtonState look);
 
 struct GradientStop {
     int32_t Position = 0;

@@ -76,25 +76,6 @@ std::optional<double> ParseScale(const std::string& text)
     return ratio;
 }
 
-const char* LookName(Look look)
-{
-    switch (look) {
-    case Look::Normal: return "normal";
-    case Look::Hover: return "hover";
-    case Look::Down: return "down";
-    case Look::Disabled: return "disabled";
-    case Look::Focused: return "focused";
-    }
-    return "?";
-}
-
-std::optional<Look> LookFromName(std::string_view name)
-{
-    for (Look look : kLooks)
-        if (name == LookName(look)) return look;
-    return std::nullopt;
-}
-
 // Stage ----------------------------------------------------------------------------------------------------------
 
 Stage::Stage(std::string_view description, const std::string& buttonName, QSize size)
@@ -134,14 +115,14 @@ void Stage::Release()
 void Stage::Reach(Look look)
 {
     switch (look) {
-    case Look::Normal: break;
-    case Look::Hover:
+    case bsNormal: break;
+    case bsHover:
         FButton->Perform(CM_MOUSEENTER, 0, 0);
         for (int tick = 0; tick <= kTicks && FButton->Core().Fading(); ++tick) FClock.Advance(kTickMs);
         break;
-    case Look::Down: Press(); break;
-    case Look::Disabled: FButton->SetEnabled(false); break;
-    case Look::Focused: FButton->Perform(WM_SETFOCUS, 0, 0); break;
+    case bsDown: Press(); break;
+    case bsDisabled: FButton->SetEnabled(false); break;
+    case bsFocused: FButton->Perform(WM_SETFOCUS, 0, 0); break;
     }
 }
 
@@ -502,7 +483,7 @@ Options Parse(const std::vector<std::string>& arguments)
         throw ArgumentError{"--hover-frames and --shadow-frames do not go together"};
     if ((options.HoverFrames || options.ShadowFrames) && options.State)
         throw ArgumentError{"--state does not go with the frame options"};
-    if (options.State && *options.State != "all" && !LookFromName(*options.State))
+    if (options.State && *options.State != "all" && !ButtonStateFromName(*options.State))
         throw ArgumentError{"--state " + *options.State + ": one of normal, hover, down, disabled, focused, all"};
     return options;
 }
@@ -529,7 +510,7 @@ int64_t LogicalPicturePixels(const Options& options, QSize button)
     int64_t frames = 1;
     if (options.HoverFrames || options.ShadowFrames)
         frames = options.Ticks.empty() ? kTicks : int64_t(options.Ticks.size());
-    else if (options.State == "all") frames = std::size(kLooks);
+    else if (options.State == "all") frames = std::size(kButtonStates);
     const int64_t grown = options.ShadowFrames ? 4 : 1;
     return frames * grown * button.width() * button.height();
 }
@@ -550,11 +531,11 @@ QImage Render(const Options& options, std::string_view description, int64_t maxP
                      KeepTicks(ShadowFrames(description, options.Button, options.Size), options.Ticks));
     if (options.State == "all") {
         std::vector<Frame> frames;
-        for (Look look : kLooks)
-            frames.push_back({RenderLook(description, options.Button, look, options.Size), LookName(look), {}, 0});
+        for (Look look : kButtonStates)
+            frames.push_back({RenderLook(description, options.Button, look, options.Size), std::string(ButtonStateName(look)), {}, 0});
         return Sheet(options, description, frames);
     }
-    const Look look = options.State ? *LookFromName(*options.State) : Look::Normal;
+    const Look look = options.State ? *ButtonStateFromName(*options.State) : bsNormal;
     return RenderLook(description, options.Button, look, options.Size);
 }
 

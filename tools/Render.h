@@ -21,10 +21,8 @@ using namespace lustrel;
 
 namespace render {
 
-enum class Look { Normal, Hover, Down, Disabled, Focused };
-constexpr Look kLooks[] = {Look::Normal, Look::Hover, Look::Down, Look::Disabled, Look::Focused};
-const char* LookName(Look look);
-std::optional<Look> LookFromName(std::string_view name);
+// A look is a state's: "normal", "hover", ... (ButtonStateName).
+using Look = EButtonState;
 
 // The frames of either animation: the hover fade's ticks, and the ticks at which the shadow's window shows (a
 // tick more ends it); --ticks numbers both alike. And a tick's length.

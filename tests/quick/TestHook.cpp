@@ -191,7 +191,7 @@ bool TestHook::grabDevicePixels(QQuickItem* item, const QString& path) const
 
 QString TestHook::compareLook(const QString& picture, const QString& name, const QString& state)
 {
-    const std::optional<render::Look> look = render::LookFromName(state.toStdString());
+    const std::optional<render::Look> look = ButtonStateFromName(state.toStdString());
     if (!look) return QStringLiteral("no look named ") + state;
     QImage expected = render::RenderLook(m_form, name.toStdString(), *look);
     // The render tool's single look leaves out the window's shape: a round button's window shows the form at

@@ -66,17 +66,17 @@ struct LookRow {
 TEST(Render, EachLookIsPaintCanvasOfItsStateOverTheFormColour)
 {
     const std::string form = DemoForm();
-    const LookRow rows[] = {{Look::Normal, TLustrel::bsNormal},
-                            {Look::Hover, TLustrel::bsHover},
-                            {Look::Down, TLustrel::bsDown},
-                            {Look::Disabled, TLustrel::bsDisabled},
-                            {Look::Focused, TLustrel::bsFocused}};
+    const LookRow rows[] = {{bsNormal, TLustrel::bsNormal},
+                            {bsHover, TLustrel::bsHover},
+                            {bsDown, TLustrel::bsDown},
+                            {bsDisabled, TLustrel::bsDisabled},
+                            {bsFocused, TLustrel::bsFocused}};
     for (const QSize size : {QSize(), QSize(120, 40)}) {
         std::vector<QImage> rendered;
         for (const LookRow& row : rows) {
             render::Stage stage(form, "Lustrel1", size);
             stage.Reach(row.look);
-            ASSERT_EQ(stage.Button().Core().State(), row.state) << render::LookName(row.look);
+            ASSERT_EQ(stage.Button().Core().State(), row.state) << ButtonStateName(row.look);
             EXPECT_FALSE(TButtonCoreProbe::HoverTimer(stage.Button().Core())->Enabled()) << "the fade runs to its end";
             TBitmap expected;
             expected.SetSize(stage.Button().Width(), stage.Button().Height());
@@ -86,8 +86,8 @@ TEST(Render, EachLookIsPaintCanvasOfItsStateOverTheFormColour)
 
             const QImage image = render::RenderLook(form, "Lustrel1", row.look, size);
             EXPECT_EQ(image.size(), size.isEmpty() ? QSize(97, 25) : size);
-            EXPECT_EQ(Differences(image, SurfaceImage(expected.Surface())), 0) << render::LookName(row.look);
-            for (const QImage& other : rendered) EXPECT_GT(Differences(image, other), 0) << render::LookName(row.look);
+            EXPECT_EQ(Differences(image, SurfaceImage(expected.Surface())), 0) << ButtonStateName(row.look);
+            for (const QImage& other : rendered) EXPECT_GT(Differences(image, other), 0) << ButtonStateName(row.look);
             rendered.push_back(image);
         }
     }
@@ -118,7 +118,7 @@ TEST(Render, HoverFrameKIsTheControlAfterKTicks)
     }
     EXPECT_GT(Differences(frames[0].Image, frames[18].Image), 0);
     // The last tick paints the hover look itself.
-    const QImage hover = render::RenderLook(form, "Lustrel1", Look::Hover);
+    const QImage hover = render::RenderLook(form, "Lustrel1", bsHover);
     EXPECT_EQ(frames[18].Image.pixel(48, 12), hover.pixel(48, 12));
 }
 
@@ -295,10 +295,10 @@ TEST(Render, WindowIsTheFormColourWithEveryButtonAsItShows)
     ASSERT_EQ(window.size(), QSize(321, 169));
 
     // The first tab stop has the focus, as when the program opens its window; Lustrel4 is disabled by its form.
-    const std::pair<const char*, Look> buttons[] = {{"Lustrel1", Look::Focused}, {"Lustrel2", Look::Normal},
-                                                    {"Lustrel3", Look::Normal},  {"Lustrel4", Look::Normal},
-                                                    {"Lustrel5", Look::Normal},  {"Lustrel6", Look::Normal},
-                                                    {"Lustrel8", Look::Normal}};
+    const std::pair<const char*, Look> buttons[] = {{"Lustrel1", bsFocused}, {"Lustrel2", bsNormal},
+                                                    {"Lustrel3", bsNormal},  {"Lustrel4", bsNormal},
+                                                    {"Lustrel5", bsNormal},  {"Lustrel6", bsNormal},
+                                                    {"Lustrel8", bsNormal}};
     QRegion covered;
     uint32_t formPixel = 0;
     for (const auto& [name, look] : buttons) {
