@@ -148,6 +148,7 @@ const char* CopyFormatTitle(CopyFormat format)
     case CopyFormat::StyleSheet: return "Qt style sheet";
     case CopyFormat::Cpp: return "C++ (lustrel::Button)";
     case CopyFormat::Qml: return "QML (LustrelButton)";
+    case CopyFormat::Theme: return "Theme file";
     case CopyFormat::RenderCommand: return "lustrel-render command";
     }
     return "?";
@@ -188,6 +189,7 @@ std::string CopyText(CopyFormat format, const CopySource& source)
     case CopyFormat::StyleSheet: return StyleSheet(design);
     case CopyFormat::Cpp: return Cpp(design);
     case CopyFormat::Qml: return Qml(design);
+    case CopyFormat::Theme: return WriteTheme(ThemeOf(design));
     case CopyFormat::RenderCommand:
         return "lustrel-render --form " + ShellWord(source.FormPath.empty() ? "FORM" : source.FormPath) +
                " --button " + ShellWord(source.ButtonName) + " --state all -o " + ShellWord(source.ButtonName + ".png");

@@ -1,6 +1,6 @@
 #pragma once
 // A design as text to paste elsewhere: the gradient's stored text, the button's object in a form description,
-// a Qt style sheet, C++ and QML for the Qt faces, and the render tool's command line (which reads the
+// a Qt style sheet, C++ and QML for the Qt faces, the theme file, and the render tool's command line (which reads the
 // form as saved, not the edits since).
 
 #include "Design.h"
@@ -9,9 +9,10 @@
 
 namespace studio {
 
-enum class CopyFormat { Gradient, FormObject, StyleSheet, Cpp, Qml, RenderCommand };
+enum class CopyFormat { Gradient, FormObject, StyleSheet, Cpp, Qml, Theme, RenderCommand };
 constexpr CopyFormat kCopyFormats[] = {CopyFormat::Gradient, CopyFormat::FormObject, CopyFormat::StyleSheet,
-                                       CopyFormat::Cpp,      CopyFormat::Qml,        CopyFormat::RenderCommand};
+                                       CopyFormat::Cpp,      CopyFormat::Qml,        CopyFormat::Theme,
+                                       CopyFormat::RenderCommand};
 // "Gradient text", "Form object", ...: for menus.
 const char* CopyFormatTitle(CopyFormat format);
 

@@ -137,4 +137,45 @@ ButtonDesign DesignOf(const TLustrel& button)
     return design;
 }
 
+TButtonTheme ThemeOf(const ButtonDesign& design)
+{
+    TButtonTheme theme;
+    for (EButtonState look : kLooks) {
+        const LookDesign& from = design.Look(look);
+        TGradientValue gradient{from.Horizontal, {}};
+        for (const GradientStop& stop : from.Stops) gradient.Stops.push_back({stop.Position, ColorToRGB(stop.Color)});
+        theme.Looks[look] = {std::move(gradient), ColorToRGB(from.Frame)};
+    }
+    const ButtonOptions& options = design.Options;
+    theme.Round = options.Round;
+    theme.ShowRect = options.ShowRect;
+    theme.ShowInner = options.ShowInner;
+    theme.InnerIncrement = options.InnerIncrement;
+    theme.HoverStyle = options.HoverStyle;
+    theme.EffectStyle = options.EffectStyle;
+    return theme;
+}
+
+ButtonDesign WithTheme(ButtonDesign design, const TButtonTheme& theme)
+{
+    for (EButtonState look : kLooks) {
+        const TLookValue& from = theme.Looks[look];
+        LookDesign& to = design.Look(look);
+        if (from.Gradient) {
+            to.Horizontal = from.Gradient->Horizontal;
+            to.Stops.clear();
+            for (const TGradientStop& stop : from.Gradient->Stops) to.Stops.push_back({stop.Position, stop.Color});
+        }
+        if (from.Frame) to.Frame = *from.Frame;
+    }
+    ButtonOptions& options = design.Options;
+    options.Round = theme.Round.value_or(options.Round);
+    options.ShowRect = theme.ShowRect.value_or(options.ShowRect);
+    options.ShowInner = theme.ShowInner.value_or(options.ShowInner);
+    options.InnerIncrement = theme.InnerIncrement.value_or(options.InnerIncrement);
+    options.HoverStyle = theme.HoverStyle.value_or(options.HoverStyle);
+    options.EffectStyle = theme.EffectStyle.value_or(options.EffectStyle);
+    return design;
+}
+
 } // namespace studio

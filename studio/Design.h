@@ -3,6 +3,7 @@
 // the operations on stops. Plain values: the document keeps one and its undo steps keep copies.
 
 #include <lustrel/ButtonCore.h>
+#include <lustrel/ButtonTheme.h>
 #include <lustrel/graphics/Colors.h>
 #include <lustrel/graphics/Graphics.h>
 
@@ -94,6 +95,12 @@ struct LookDifferences {
     bool Any() const { return Direction || Stops || Frame; }
 };
 LookDifferences DifferencesFromNormal(const ButtonDesign& design, EButtonState look);
+
+// A design as a theme: every look and option, as the widget and the Qt Quick item take it. A design with a
+// theme: the looks and options the theme holds replace the design's, the rest (caption, font, size, icon, and
+// anything the theme leaves out) stay.
+lustrel::TButtonTheme ThemeOf(const ButtonDesign& design);
+ButtonDesign WithTheme(ButtonDesign design, const lustrel::TButtonTheme& theme);
 
 // The design a form button holds, and a button made to show a design.
 ButtonDesign DesignOf(const lustrel::TLustrel& button);

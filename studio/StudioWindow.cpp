@@ -11,6 +11,7 @@
 #include "StopBar.h"
 
 #include <lustrel/Button.h>
+#include <lustrel/QtLooks.h>
 #include <lustrel/components/Resources.h>
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +34,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -292,6 +295,10 @@ void StudioWindow::MakeActions()
     QAction* save = file->addAction(tr("&Save"), this, &StudioWindow::Save);
     save->setShortcut(QKeySequence::Save);
     file->addAction(tr("Save &as..."), this, &StudioWindow::AskSaveAs)->setShortcut(QKeySequence::SaveAs);
+    file->addSeparator();
+    file->addAction(tr("&Import theme..."), this, &StudioWindow::ImportTheme);
+    file->addAction(tr("&Export theme..."), this, &StudioWindow::ExportTheme);
+    file->addSeparator();
     file->addAction(tr("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -611,6 +618,36 @@ bool StudioWindow::SaveAs(const QString& path)
                               tr("Nothing was written.\n%1").arg(QString::fromStdString(error.Message())));
         return false;
     }
+}
+
+// A theme brings looks and options as one undoable step; caption, font, size and icon stay.
+void StudioWindow::ImportTheme()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import a theme"), QString(),
+                                                      tr("Themes (*.json);;All files (*)"));
+    if (path.isEmpty()) return;
+    QString error;
+    const std::optional<lustrel::TButtonTheme> theme = lustrel::ThemeFromFile(path, &error);
+    if (!theme) {
+        QMessageBox::critical(this, tr("Import theme"), error);
+        return;
+    }
+    FDocument.SetDesign(WithTheme(FDocument.Design(), *theme), tr("Import theme %1").arg(QFileInfo(path).fileName()));
+}
+
+void StudioWindow::ExportTheme()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export the theme"), QString(),
+                                                      tr("Themes (*.json);;All files (*)"));
+    if (path.isEmpty()) return;
+    QSaveFile file(path);
+    const std::string text = lustrel::WriteTheme(ThemeOf(FDocument.Design()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !file.commit()) {
+        QMessageBox::critical(this, tr("Export theme"), path + QStringLiteral(": ") + file.errorString());
+        return;
+    }
+    statusBar()->showMessage(tr("Exported the theme to %1").arg(path), 5000);
 }
 
 void StudioWindow::Open()

@@ -63,6 +63,8 @@ private:
     void ClearIcon();
     void AskSaveAs();
     void ShowPath();
+    void ImportTheme();
+    void ExportTheme();
     void Open();
     // The design as text on the clipboard; the gradient is that of the look whose bar was used last.
     void CopyAs(CopyFormat format);

@@ -6,6 +6,7 @@
 #include <lustrel/windows/TimerDriver.h>
 
 #include "../../quick/QuickButton.h"
+#include "../../studio/Design.h"
 
 #include <QApplication>
 #include <QQmlComponent>
@@ -151,12 +152,18 @@ TEST(FaceParity, TheWidgetAndTheItemHoldTheSameLooksAndShowTheSamePixels)
     }
 }
 
-TEST(FaceParity, AThemeWrittenByOneFaceReadsBackByteForByteInTheOther)
+TEST(FaceParity, AThemeWrittenByTheLookEditorReadsBackByteForByteInBothFaces)
 {
     Faces faces(QPalette(QColor(236, 236, 236)));
     ASSERT_TRUE(faces.item);
-    ASSERT_TRUE(faces.widget->setTheme(kTheme));
-    const QByteArray written = faces.widget->theme();
+    studio::ButtonDesign design;
+    design.Look(bsNormal) = {false, {{0, RGB(232, 241, 252)}, {424, RGB(233, 241, 252)}, {1000, RGB(235, 243, 253)}},
+                             RGB(119, 147, 185)};
+    design.Options.Round = true;
+    design.Options.EffectStyle = esZoom;
+    const QByteArray written = QByteArray::fromStdString(WriteTheme(studio::ThemeOf(design)));
+    ASSERT_TRUE(faces.widget->setTheme(written));
+    EXPECT_EQ(faces.widget->theme(), written);
     ASSERT_TRUE(faces.item->setTheme(QString::fromUtf8(written)));
     EXPECT_EQ(faces.item->theme().toUtf8(), written);
     Button again;

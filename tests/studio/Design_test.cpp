@@ -131,3 +131,32 @@ TEST(StudioLooks, DifferencesFromTheNormalLook)
 }
 
 } // namespace
+
+TEST(StudioTheme, ADesignIsAWholeThemeAndATakesOnlyWhatAThemeHolds)
+{
+    ButtonDesign design;
+    design.Look(lustrel::bsNormal) = {false, {{0, 0x0000FF}, {424, 0x00FF00}, {1000, 0xFF0000}}, 0x123456};
+    design.Options.Caption = "Sine";
+    design.Options.Round = true;
+    design.Options.InnerIncrement = 40;
+    design.Options.EffectStyle = lustrel::esSine;
+    const lustrel::TButtonTheme theme = ThemeOf(design);
+    for (EButtonState look : kLooks) {
+        ASSERT_TRUE(theme.Looks[look].Gradient);
+        ASSERT_TRUE(theme.Looks[look].Frame);
+    }
+    EXPECT_EQ(theme.Looks[lustrel::bsNormal].Gradient->Stops[1], (lustrel::TGradientStop{424, 0x00FF00}));
+    EXPECT_EQ(theme.InnerIncrement, 40);
+    EXPECT_EQ(WithTheme(ButtonDesign{}, theme).Looks, design.Looks);
+    EXPECT_EQ(WithTheme(design, lustrel::ReadTheme(lustrel::WriteTheme(theme))), design);
+
+    // A partial theme: what it leaves out, and what a theme never holds, stay.
+    const ButtonDesign taken =
+        WithTheme(design, lustrel::ReadTheme(R"({"looks": {"hover": {"frame": "#ff0000"}}, "round": false})"));
+    EXPECT_EQ(taken.Look(lustrel::bsHover).Frame, 0x0000FF);
+    EXPECT_EQ(taken.Look(lustrel::bsHover).Stops, design.Look(lustrel::bsHover).Stops);
+    EXPECT_EQ(taken.Look(lustrel::bsNormal), design.Look(lustrel::bsNormal));
+    EXPECT_FALSE(taken.Options.Round);
+    EXPECT_EQ(taken.Options.Caption, "Sine");
+    EXPECT_EQ(taken.Options.EffectStyle, lustrel::esSine);
+}
