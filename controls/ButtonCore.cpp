@@ -399,6 +399,16 @@ void TButtonCore::PaintState(TCanvas* Canvas, int Width, int Height, EButtonStat
     DrawTextA(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
+AnsiString TButtonCore::SpokenCaption() const
+{
+    AnsiString spoken;
+    for (size_t i = 0; i < FCaption.size(); ++i) {
+        if (FCaption[i] == '&' && ++i == FCaption.size()) break;
+        spoken += FCaption[i];
+    }
+    return spoken;
+}
+
 TPoint TButtonCore::ContentSize(const AnsiString& Caption, int IconWidth, int IconHeight) const
 {
     TCanvas canvas;

@@ -194,14 +194,7 @@ void TLustrel::KeyUp(uint16_t& Key, TShiftState)
 
 AnsiString TLustrel::AccessibleName() const
 {
-    // "&x" underlines x and "&&" shows one "&"; a marker at the very end shows nothing.
-    const AnsiString& caption = FCore.Caption();
-    AnsiString name;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && ++i == caption.size()) break;
-        name += caption[i];
-    }
-    return name;
+    return FCore.SpokenCaption();
 }
 
 TAccessibleStates TLustrel::AccessibleState() const

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,14 @@ const TPaletteLooks& LooksFromPalette(const QPalette& p)
 } // namespace lustrel
 
 namespace lustrel {
+
+QImage ImageOf(const TSurface& surface)
+{
+    QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < surface.Height(); ++y)
+        std::memcpy(image.scanLine(y), surface.Row(y), size_t(surface.Width()) * sizeof(uint32_t));
+    return image;
+}
 
 QGradientStops StopsOf(const TCoolGradient& gradient)
 {

@@ -36,26 +36,6 @@ QString StateName(EButtonState state)
 
 bool IsClickKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// "&x" underlines x and "&&" shows one "&"; a marker at the very end shows nothing.
-QString WithoutMnemonics(const QString& caption)
-{
-    QString name;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && ++i == caption.size()) break;
-        name += caption[i];
-    }
-    return name;
-}
-
-QImage ToImage(const TSurface& surface, QImage::Format format)
-{
-    QImage image(surface.Width(), surface.Height(), format);
-    for (int y = 0; y < surface.Height(); ++y)
-        std::memcpy(image.scanLine(y), surface.Row(y), size_t(surface.Width()) * sizeof(uint32_t));
-    image.setDevicePixelRatio(surface.Ratio());
-    return image;
-}
-
 } // namespace
 
 QuickButton::QuickButton(QQuickItem* parent) : QQuickItem(parent)
@@ -107,7 +87,8 @@ void QuickButton::connectAccessibility()
 
 void QuickButton::updateAccessibleName()
 {
-    if (m_accessible) QQmlProperty(m_accessible, QStringLiteral("name")).write(WithoutMnemonics(text()));
+    if (m_accessible)
+        QQmlProperty(m_accessible, QStringLiteral("name")).write(QString::fromStdString(m_core.SpokenCaption()));
 }
 
 void QuickButton::itemChange(ItemChange change, const ItemChangeData& value)
@@ -463,8 +444,9 @@ void QuickButton::ShadowFrame(const TRect& area, HDC source, uint8_t opacity)
                               opacity);
     } else if (m_sceneShadow && source && source->Surface) {
         const QRectF local(area.Left, area.Top, area.Width(), area.Height());
-        m_sceneShadow->ShowFrame(ToImage(*source->Surface, QImage::Format_RGB32),
-                                 mapRectToItem(m_sceneShadow->parentItem(), local), opacity / 255.0);
+        QImage frame = ImageOf(*source->Surface);
+        frame.setDevicePixelRatio(source->Surface->Ratio());
+        m_sceneShadow->ShowFrame(frame, mapRectToItem(m_sceneShadow->parentItem(), local), opacity / 255.0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Render.h"
 
+#include <lustrel/QtLooks.h>
 #include <lustrel/components/FormReader.h>
 #include <lustrel/components/Registry.h>
 #include <lustrel/components/Resources.h>
@@ -30,14 +31,6 @@ using namespace lustrel;
 namespace render {
 
 namespace {
-
-QImage ToImage(const TSurface& surface)
-{
-    QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < surface.Height(); ++y)
-        std::memcpy(image.scanLine(y), surface.Row(y), size_t(surface.Width()) * sizeof(uint32_t));
-    return image;
-}
 
 // One channel after channel of `over` with opacity alpha/255 on `under`, rounded.
 uint32_t BlendPixel(uint32_t over, uint32_t under, int alpha)
@@ -139,12 +132,12 @@ QImage Stage::Paint() const
     bitmap.Surface().Fill(FormPixel());
     bitmap.Canvas()->SetFont(FButton->Font());
     FButton->PaintCanvas(bitmap.Canvas(), FButton->Width(), FButton->Height());
-    return ToImage(bitmap.Surface());
+    return ImageOf(bitmap.Surface());
 }
 
 QImage Stage::Shown() const
 {
-    QImage image = ToImage(FButton->Surface());
+    QImage image = ImageOf(FButton->Surface());
     if (const TRegion* region = GetWindowRgn(FButton->Handle())) {
         // The region is in logical pixels; each device pixel belongs to the one it lies in.
         const double ratio = Ratio();
@@ -198,7 +191,7 @@ std::vector<Frame> ShadowFrames(std::string_view description, const std::string&
         content.SetDevicePixelRatio(stage.Ratio());
         content.SetSize(rect.Width(), rect.Height());
         PrintWindow(window, content.Canvas()->Handle(), 0);
-        QImage image = ToImage(content.Surface());
+        QImage image = ImageOf(content.Surface());
         for (int y = 0; y < image.height(); ++y) {
             auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) row[x] = BlendPixel(row[x], stage.FormPixel(), alpha);

@@ -166,6 +166,8 @@ public:
     void PaintShown(TCanvas* Canvas) const;
     HRGN Shape(int Width, int Height) const;
     TButtonLook Look(EButtonState State) const { return {FFrames[State], Gradient(State)}; }
+    // The caption as read aloud: "&x" underlines x and "&&" shows one "&"; a marker at the very end shows nothing.
+    AnsiString SpokenCaption() const;
     // The room a caption in the core's font and an icon of the given size take as the paint lays them out (the
     // icon kIconInset pixels in, the caption beside it), before any margin a face adds.
     TPoint ContentSize(const AnsiString& Caption, int IconWidth, int IconHeight) const;

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGradient>
+#include <QImage>
 #include <QPalette>
 #include <QString>
 
@@ -51,6 +52,9 @@ struct TPaletteLooks {
 /// The looks for a palette. They are worked out once for the colours read and kept per thread: the object
 /// referred to changes when a palette with other colours is asked for on the same thread.
 const TPaletteLooks& LooksFromPalette(const QPalette& palette);
+
+// A copy of a surface's device pixels.
+QImage ImageOf(const TSurface& surface);
 
 // The largest icon side a face draws, in logical pixels.
 constexpr int kMaxIconSide = 256;
