@@ -162,16 +162,22 @@ void TButtonCore::SetFacts(const TButtonFacts& Facts)
     SetState(StateFor(Facts.Enabled, Facts.Down, Facts.Checked, Facts.Hovered, Facts.Focused));
 }
 
+bool TButtonCore::SetDown(bool Down)
+{
+    const std::shared_ptr<bool> alive = Alive();
+    TButtonFacts facts = FFacts;
+    facts.Down = Down;
+    SetFacts(facts);
+    FHost.DownChanged();
+    return *alive;
+}
+
 bool TButtonCore::BeginPress(EPressBy By)
 {
     if (!FFacts.Enabled || FPressedBy != EPressBy::None || By == EPressBy::None) return true;
     FPressedBy = By;
     const std::shared_ptr<bool> alive = Alive();
-    TButtonFacts facts = FFacts;
-    facts.Down = true;
-    SetFacts(facts);
-    FHost.DownChanged();
-    if (*alive) FHost.ButtonPressed();
+    if (SetDown(true)) FHost.ButtonPressed();
     return *alive;
 }
 
@@ -179,11 +185,7 @@ bool TButtonCore::MovePress(bool Inside)
 {
     if (FPressedBy != EPressBy::Pointer || Inside == FFacts.Down) return true;
     const std::shared_ptr<bool> alive = Alive();
-    TButtonFacts facts = FFacts;
-    facts.Down = Inside;
-    SetFacts(facts);
-    FHost.DownChanged();
-    if (*alive) Inside ? FHost.ButtonPressed() : FHost.ButtonReleased();
+    if (SetDown(Inside)) Inside ? FHost.ButtonPressed() : FHost.ButtonReleased();
     return *alive;
 }
 
@@ -193,11 +195,7 @@ bool TButtonCore::EndPress(EPressBy By, bool Click)
     FPressedBy = EPressBy::None;
     if (!FFacts.Down) return true; // dragged off: its release was reported then
     const std::shared_ptr<bool> alive = Alive();
-    TButtonFacts facts = FFacts;
-    facts.Down = false;
-    SetFacts(facts);
-    FHost.DownChanged();
-    if (*alive) FHost.ButtonReleased();
+    if (SetDown(false)) FHost.ButtonReleased();
     if (!*alive || !Click) return *alive;
     FHost.ButtonClicked();
     return *alive && this->Click();

@@ -41,16 +41,9 @@ std::vector<Preset> FormPresets(std::string_view description)
 
 ButtonDesign WithPreset(const ButtonDesign& current, const ButtonDesign& preset)
 {
-    ButtonDesign design = current;
+    // A preset is a theme; its looks are kept as stored, system colours unresolved.
+    ButtonDesign design = WithTheme(current, ThemeOf(preset));
     design.Looks = preset.Looks;
-    ButtonOptions& o = design.Options;
-    const ButtonOptions& p = preset.Options;
-    o.Round = p.Round;
-    o.ShowRect = p.ShowRect;
-    o.ShowInner = p.ShowInner;
-    o.InnerIncrement = p.InnerIncrement;
-    o.HoverStyle = p.HoverStyle;
-    o.EffectStyle = p.EffectStyle;
     return design;
 }
 

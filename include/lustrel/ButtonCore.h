@@ -189,6 +189,8 @@ private:
     friend struct TButtonCoreProbe; // the tests' reader of what runs inside (tests/support/ButtonCoreProbe.h)
 
     void PaintState(TCanvas* Canvas, int Width, int Height, EButtonState State) const;
+    // A followed press's down fact, reported; false when the report destroyed the core.
+    bool SetDown(bool Down);
     std::unique_ptr<TTimer> MakeTimer(void (TButtonCore::*OnTimer)(TObject*));
     void StartHover(EButtonState From);
     void HoverTimerTimer(TObject* Sender);
