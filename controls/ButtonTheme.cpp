@@ -1,4 +1,5 @@
 #include <lustrel/ButtonTheme.h>
+#include <lustrel/system/SysUtils.h>
 
 #include <algorithm>
 #include <charconv>
@@ -167,17 +168,6 @@ private:
         const auto [end, error] = std::from_chars(value.Text.data(), value.Text.data() + value.Text.size(), value.Number);
         if (error != std::errc() || !std::isfinite(value.Number)) value.Number = std::nan(""); // out of every range below
         (void)end;
-    }
-
-    static void AppendUtf8(std::string& out, uint32_t code)
-    {
-        if (code < 0x80) out += char(code);
-        else if (code < 0x800) out += char(0xC0 | code >> 6), out += char(0x80 | (code & 0x3F));
-        else if (code < 0x10000)
-            out += char(0xE0 | code >> 12), out += char(0x80 | (code >> 6 & 0x3F)), out += char(0x80 | (code & 0x3F));
-        else
-            out += char(0xF0 | code >> 18), out += char(0x80 | (code >> 12 & 0x3F)),
-                out += char(0x80 | (code >> 6 & 0x3F)), out += char(0x80 | (code & 0x3F));
     }
 
     uint32_t Hex4()

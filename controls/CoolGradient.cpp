@@ -10,20 +10,10 @@ namespace {
 
 constexpr std::string_view kSeparator = "\xE2\x80\xA2"; // U+2022 BULLET
 
-// Length of the UTF-8 character at the front of `text`; a malformed sequence counts one byte.
-size_t CharLength(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
-    if (length > text.size()) return 1;
-    for (size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
-    return length;
-}
-
+// Fields count characters as the decoder's lengths give them, a malformed byte as one.
 void RemoveChars(std::string_view& text, int count)
 {
-    while (count-- > 0 && !text.empty()) text.remove_prefix(CharLength(text));
+    while (count-- > 0 && !text.empty()) text.remove_prefix(DecodeUtf8(text).Length);
 }
 
 size_t CountSeparators(std::string_view text)
@@ -39,7 +29,7 @@ std::string Shown(std::string_view text, int limit = 24)
     std::string shown;
     for (int n = 0; !text.empty(); ++n) {
         if (n == limit) return shown + "...";
-        const size_t length = CharLength(text);
+        const size_t length = DecodeUtf8(text).Length;
         const auto lead = static_cast<unsigned char>(text[0]);
         if (length == 1 && (lead < 0x20 || lead >= 0x7F)) shown += '?';
         else shown.append(text.substr(0, length));
@@ -52,7 +42,7 @@ std::string Shown(std::string_view text, int limit = 24)
 size_t CharsBefore(std::string_view text, size_t offset)
 {
     size_t chars = 0;
-    for (size_t at = 0; at < offset; at += CharLength(text.substr(at))) ++chars;
+    for (size_t at = 0; at < offset; at += DecodeUtf8(text.substr(at)).Length) ++chars;
     return chars;
 }
 

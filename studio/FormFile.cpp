@@ -6,6 +6,7 @@
 #include <lustrel/components/Forms.h>
 #include <lustrel/components/Registry.h>
 #include <lustrel/components/TypInfo.h>
+#include <lustrel/system/SysUtils.h>
 
 #include <QFile>
 #include <QSaveFile>
@@ -46,27 +47,6 @@ size_t FindButtonObject(const TFormOutline& outline, const TForm& form, const st
 // A value as pieces: a string's quoted runs and #codes, or one token.
 using Pieces = std::vector<std::string>;
 
-uint32_t NextCodePoint(std::string_view text, size_t& at)
-{
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    const uint8_t lead = byte(at);
-    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                                                    : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    uint32_t code = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
-    bool valid = length > 0 && at + length <= text.size();
-    for (size_t i = 1; valid && i < length; ++i) {
-        valid = (byte(at + i) & 0xC0) == 0x80;
-        code = code << 6 | (byte(at + i) & 0x3Fu);
-    }
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!valid || code < kMin[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++at;
-        return 0xFFFD; // the reader refuses malformed text, so this only meets text from elsewhere
-    }
-    at += length;
-    return code;
-}
-
 // Printable ASCII in quotes (a quote doubled), everything else as #code, as the reader takes them back.
 Pieces StringPieces(std::string_view text)
 {
@@ -77,7 +57,11 @@ Pieces StringPieces(std::string_view text)
         run.clear();
     };
     for (size_t at = 0; at < text.size();) {
-        const uint32_t code = NextCodePoint(text, at);
+        const TUtf8Char character = DecodeUtf8(text.substr(at));
+        // A malformed byte stands for U+FFFD alone. The reader refuses malformed text, so only text from
+        // elsewhere holds one.
+        at += character.Valid ? character.Length : 1;
+        const uint32_t code = character.Code;
         if (code >= 0x20 && code < 0x7F) {
             run += code == '\'' ? "''" : std::string(1, char(code));
             if (run.size() >= kLineWidth - 8) closeRun();

@@ -2,6 +2,7 @@
 
 #include <lustrel/windows/Controls.h>
 #include <lustrel/components/Registry.h>
+#include <lustrel/system/SysUtils.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -41,47 +42,6 @@ int HexValue(char c)
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void AppendUtf8(std::string& out, uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// Length of the well-formed UTF-8 sequence at the start of `s` (no overlong forms, surrogates or codes above
-// U+10FFFF), or 0.
-size_t Utf8SequenceLength(std::string_view s)
-{
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-    const uint8_t b0 = byte(0);
-    size_t n = 0;
-    uint32_t code = 0, min = 0;
-    if (b0 < 0x80) return 1;
-    if ((b0 & 0xE0) == 0xC0) n = 2, code = b0 & 0x1F, min = 0x80;
-    else if ((b0 & 0xF0) == 0xE0) n = 3, code = b0 & 0x0F, min = 0x800;
-    else if ((b0 & 0xF8) == 0xF0) n = 4, code = b0 & 0x07, min = 0x10000;
-    else return 0;
-    if (s.size() < n) return 0;
-    for (size_t i = 1; i < n; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = code << 6 | (byte(i) & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return n;
 }
 
 std::string Describe(TTypeKind kind)
@@ -565,10 +525,10 @@ void TFormReader::ReadStringPieces(std::string& text)
                     FPos += 2;
                     continue;
                 }
-                const size_t n = Utf8SequenceLength(FText.substr(FPos));
-                if (!n) Fail("Invalid UTF-8 in string");
-                text.append(FText.substr(FPos, n));
-                FPos += n;
+                const TUtf8Char character = DecodeUtf8(FText.substr(FPos));
+                if (!character.Valid) Fail("Invalid UTF-8 in string");
+                text.append(FText.substr(FPos, character.Length));
+                FPos += character.Length;
             }
             ++FPos;
         } else if (Peek() == '#') {

@@ -13,10 +13,10 @@ std::map<std::string, TComponentClass>& Classes()
     return classes;
 }
 
-// Pages in the order they were first used; classes in registration order.
-std::vector<std::pair<std::string, std::vector<std::string>>>& Palette()
+// Each page's classes in registration order.
+std::map<std::string, std::vector<std::string>>& Palette()
 {
-    static std::vector<std::pair<std::string, std::vector<std::string>>> palette;
+    static std::map<std::string, std::vector<std::string>> palette;
     return palette;
 }
 
@@ -35,27 +35,17 @@ const TComponentClass* FindClass(const std::string& name)
 
 void RegisterComponents(const std::string& page, const std::vector<TComponentClass>& classes)
 {
-    auto& palette = Palette();
-    auto it = std::find_if(palette.begin(), palette.end(), [&](const auto& p) { return p.first == page; });
-    if (it == palette.end()) it = palette.insert(palette.end(), {page, {}});
+    std::vector<std::string>& names = Palette()[page];
     for (const TComponentClass& c : classes) {
         RegisterClass(c);
-        if (std::find(it->second.begin(), it->second.end(), c.Name) == it->second.end()) it->second.push_back(c.Name);
+        if (std::find(names.begin(), names.end(), c.Name) == names.end()) names.push_back(c.Name);
     }
-}
-
-std::vector<std::string> PalettePages()
-{
-    std::vector<std::string> pages;
-    for (const auto& p : Palette()) pages.push_back(p.first);
-    return pages;
 }
 
 std::vector<std::string> PaletteClasses(const std::string& page)
 {
-    for (const auto& p : Palette())
-        if (p.first == page) return p.second;
-    return {};
+    const auto it = Palette().find(page);
+    return it == Palette().end() ? std::vector<std::string>{} : it->second;
 }
 
 } // namespace lustrel

@@ -68,6 +68,41 @@ int32_t StrToInt(std::string_view text)
     return value;
 }
 
+TUtf8Char DecodeUtf8(std::string_view text)
+{
+    if (text.empty()) return {U'\uFFFD', 0, false};
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return {lead, 1, true};
+    const size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+    if (length == 1 || length > text.size()) return {};
+    char32_t code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return {};
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool valid = code >= kShortest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    return {valid ? code : U'\uFFFD', length, valid};
+}
+
+void AppendUtf8(std::string& out, char32_t code)
+{
+    const auto continuation = [&](int shift) { out += static_cast<char>(0x80 | (code >> shift & 0x3F)); };
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        continuation(0);
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        continuation(6), continuation(0);
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        continuation(12), continuation(6), continuation(0);
+    }
+}
+
 bool TraceEnabled()
 {
     static const bool enabled = [] {

@@ -173,17 +173,6 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
     return *atom;
 }
 
-bool UnregisterClassA(LPCSTR className, HINSTANCE)
-{
-    const TWindowClass* windowClass = FindClass(className);
-    if (!windowClass) return false;
-    auto& registry = Registry();
-    for (const auto& entry : registry.Windows)
-        if (entry.second->ClassName == windowClass->Name) return false;
-    std::erase_if(registry.Classes, [&](const TWindowClass& c) { return &c == windowClass; });
-    return true;
-}
-
 LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 // Windows ---------------------------------------------------------------------------------------------------------

@@ -79,7 +79,7 @@ public:
         FSize = size;
         FPixels.SetSize(size.cx, size.cy);
         for (int y = 0; y < size.cy; ++y)
-            for (int x = 0; x < size.cx; ++x) FPixels.SetPixel(x, y, pattern(x, y));
+            for (int x = 0; x < size.cx; ++x) FPixels.Row(y)[x] = pattern(x, y);
         return Send(255);
     }
 

@@ -47,7 +47,6 @@ public:
     // Shows the main form and serves it until it is closed (or Terminate).
     void Run();
     void Terminate();
-    bool Terminated() const { return FTerminated; }
 
     // Shows the exception's message to the user.
     void ShowException(const std::exception& error);

@@ -25,7 +25,6 @@ const TComponentClass* FindClass(const std::string& name);
 
 // Registers the classes and lists them on a palette page.
 void RegisterComponents(const std::string& page, const std::vector<TComponentClass>& classes);
-std::vector<std::string> PalettePages();
 std::vector<std::string> PaletteClasses(const std::string& page);
 
 } // namespace lustrel

@@ -67,7 +67,6 @@ public:
     uint32_t* Row(int y) { return Pixels() + static_cast<ptrdiff_t>(y) * FStride; }
     const uint32_t* Row(int y) const { return Pixels() + static_cast<ptrdiff_t>(y) * FStride; }
     uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
-    void SetPixel(int x, int y, uint32_t pixel) { Row(y)[x] = pixel; }
 
 private:
     void Resize(int width, int height, uint32_t fill); // device pixels

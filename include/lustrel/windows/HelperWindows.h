@@ -56,8 +56,6 @@ enum : UINT { WM_DESTROY = 0x0002, WM_SHOWWINDOW = 0x0018 };
 // empty name, a name over 256 bytes) or the name is already registered; names compare ignoring ASCII case.
 // The atom is distinct from every other registered class's and may stand for the name (below 0x10000).
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
-// False for an unknown class or one with live windows.
-bool UnregisterClassA(LPCSTR className, HINSTANCE instance);
 // The default handling of a helper window's messages: nothing, result 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -143,7 +143,16 @@ TEST_F(ApplicationTest, FirstFormIsTheMainFormAndClosingItEndsRun)
         });
         app.Run();
         EXPECT_FALSE(first->Showing());
-        EXPECT_TRUE(app.Terminated());
+        // An ended application serves no more: Run returns at once. Should it serve, the guard ends it.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            ADD_FAILURE() << "Run served the closed main form again";
+            first->Close();
+        });
+        guard.start(0);
+        app.Run();
+        EXPECT_FALSE(first->Showing());
         EXPECT_EQ(TCountedForm::alive, 2);
     }
     // The application object takes its forms with it.

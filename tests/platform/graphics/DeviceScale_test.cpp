@@ -119,7 +119,7 @@ TEST_F(ScaledCanvas, BlendsMapBothRectanglesToDevicePixels)
     source.SetDevicePixelRatio(2);
     source.SetSize(4, 4);
     source.Surface().Fill(0xFF000000);
-    source.Surface().SetPixel(0, 0, 0xFFFF0000); // one device pixel: blending keeps it one
+    source.Surface().Row(0)[0] = 0xFFFF0000; // one device pixel: blending keeps it one
     ASSERT_TRUE(GdiAlphaBlend(bitmap.Canvas()->Handle(), 2, 2, 4, 4, source.Canvas()->Handle(), 0, 0, 4, 4,
                               {AC_SRC_OVER, 0, 255, 0}));
     EXPECT_EQ(Count(clBlack), 8 * 8 - 1);

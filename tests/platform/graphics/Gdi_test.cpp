@@ -144,7 +144,7 @@ TEST(Surface, EveryResizeKeepsTheSharedPixelsInPlaceOrNot)
     for (const auto& size : sizes) {
         const int oldWidth = surface.Width(), oldHeight = surface.Height();
         for (int y = 0; y < oldHeight; ++y)
-            for (int x = 0; x < oldWidth; ++x) surface.SetPixel(x, y, value(x, y));
+            for (int x = 0; x < oldWidth; ++x) surface.Row(y)[x] = value(x, y);
         surface.SetSize(size[0], size[1], 0xFF123456u);
         ASSERT_EQ(surface.Width(), size[0]);
         ASSERT_EQ(surface.Height(), size[1]);

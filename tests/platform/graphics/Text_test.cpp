@@ -151,7 +151,7 @@ TEST_F(TextTest, TransparentLeavesEverythingOutsideTheGlyphsAndOpaqueFillsTheRec
     // A background where every pixel differs.
     auto pattern = [](int x, int y) { return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 8) << 8 | 0x77u; };
     for (int y = 0; y < surface.Height(); ++y)
-        for (int x = 0; x < surface.Width(); ++x) surface.SetPixel(x, y, pattern(x, y));
+        for (int x = 0; x < surface.Width(); ++x) surface.Row(y)[x] = pattern(x, y);
     Draw("Wave & ink", rect, kCentred | DT_NOPREFIX);
     int inked = 0, backgroundChanged = 0, solidNotSolid = 0;
     for (int y = 0; y < surface.Height(); ++y)

@@ -81,6 +81,23 @@ TEST(WinControl, WindowsAreCreatedOnDemandParentFirst)
     EXPECT_EQ(child->TabOrder(), 1);
 }
 
+// A control that overrides Resize (the button) raises no OnResize; the base raises it for every new size.
+TEST(WinControl, ANewSizeOfItsWindowRaisesOnResize)
+{
+    TWinControl control(nullptr);
+    int resized = 0;
+    control.SetOnResize([&](TObject* sender) {
+        EXPECT_EQ(sender, &control);
+        ++resized;
+    });
+    control.SetBounds(0, 0, 40, 20);
+    control.Handle();
+    control.SetBounds(5, 5, 40, 20);
+    EXPECT_EQ(resized, 0) << "a window made or moved keeps its size";
+    control.SetBounds(5, 5, 60, 20);
+    EXPECT_EQ(resized, 1);
+}
+
 TEST(WinControl, TabAndShiftTabWalkTabStopsInTabOrder)
 {
     TWinControl form(nullptr);
