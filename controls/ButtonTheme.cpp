@@ -165,9 +165,10 @@ private:
         }
         value.Kind = JsonValue::Kind::Number;
         value.Text = std::string(FText.substr(start, FAt - start));
-        const auto [end, error] = std::from_chars(value.Text.data(), value.Text.data() + value.Text.size(), value.Number);
-        if (error != std::errc() || !std::isfinite(value.Number)) value.Number = std::nan(""); // out of every range below
-        (void)end;
+        const char* text = value.Text.data();
+        const std::from_chars_result read = std::from_chars(text, text + value.Text.size(), value.Number);
+        // A number out of a double's range is out of every range a theme allows.
+        if (read.ec != std::errc() || !std::isfinite(value.Number)) value.Number = std::nan("");
     }
 
     uint32_t Hex4()
@@ -368,7 +369,8 @@ TGradientValue TGradientValue::Of(const TCoolGradient& gradient)
     const size_t count = std::min({static_cast<size_t>(std::max(gradient.Count(), 0)), gradient.Positions().size(),
                                    gradient.Colors().size()});
     TGradientValue value{gradient.Horizontal(), {}};
-    for (size_t i = 0; i < count; ++i) value.Stops.push_back({gradient.Positions()[i], ColorToRGB(gradient.Colors()[i])});
+    for (size_t i = 0; i < count; ++i)
+        value.Stops.push_back({gradient.Positions()[i], ColorToRGB(gradient.Colors()[i])});
     return value;
 }
 
@@ -450,7 +452,8 @@ std::string WriteTheme(const TButtonTheme& theme)
     flag("frame", theme.ShowRect);
     flag("inner", theme.ShowInner);
     if (theme.InnerIncrement) members.push_back("  \"innerIncrement\": " + std::to_string(*theme.InnerIncrement));
-    if (theme.HoverStyle) members.push_back("  \"hoverStyle\": \"" + std::string(HoverStyleName(*theme.HoverStyle)) + "\"");
+    if (theme.HoverStyle)
+        members.push_back("  \"hoverStyle\": \"" + std::string(HoverStyleName(*theme.HoverStyle)) + "\"");
     if (theme.EffectStyle)
         members.push_back("  \"effectStyle\": \"" + std::string(EffectStyleName(*theme.EffectStyle)) + "\"");
     std::string text = "{\n";

@@ -4,7 +4,7 @@
 // that an input stays within the fuzzer's second in the unoptimised sanitizer build; the check against that limit
 // is the tool's own.
 
-#include "Render.h"
+#include "RenderCommand.h"
 
 #include <lustrel/components/Forms.h>
 #include <lustrel/components/Resources.h>

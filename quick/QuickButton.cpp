@@ -565,13 +565,13 @@ void QuickButton::announce(TLookChanges changes)
     if (changes.none()) return;
     schedulePaint();
     using Signal = void (QuickButton::*)();
-    static constexpr Signal kGradientSignals[] = {&QuickButton::normalGradientChanged, &QuickButton::hoverGradientChanged,
-                                                  &QuickButton::downGradientChanged, &QuickButton::disabledGradientChanged,
-                                                  &QuickButton::focusedGradientChanged};
-    static constexpr Signal kFrameSignals[] = {&QuickButton::normalFrameColorChanged,
-                                               &QuickButton::hoverFrameColorChanged, &QuickButton::downFrameColorChanged,
-                                               &QuickButton::disabledFrameColorChanged,
-                                               &QuickButton::focusedFrameColorChanged};
+    static constexpr Signal kGradientSignals[] = {
+        &QuickButton::normalGradientChanged, &QuickButton::hoverGradientChanged, &QuickButton::downGradientChanged,
+        &QuickButton::disabledGradientChanged, &QuickButton::focusedGradientChanged};
+    static constexpr Signal kFrameSignals[] = {
+        &QuickButton::normalFrameColorChanged, &QuickButton::hoverFrameColorChanged,
+        &QuickButton::downFrameColorChanged, &QuickButton::disabledFrameColorChanged,
+        &QuickButton::focusedFrameColorChanged};
     static constexpr std::pair<ELookProperty, Signal> kOptionSignals[] = {
         {ELookProperty::InnerIncrement, &QuickButton::innerIncrementChanged},
         {ELookProperty::ShowRect, &QuickButton::showRectChanged},

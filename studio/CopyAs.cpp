@@ -16,6 +16,12 @@ namespace {
 const char* const kHoverStyleNames[] = {"Blend", "Stretch"};
 const char* const kEffectStyleNames[] = {"Perspective", "Reverse", "Zoom", "Sine"};
 
+// "normalGradient", "hoverFrameColor", ...: a look's property of the Qt faces.
+std::string LookProperty(EButtonState look, const char* what)
+{
+    return std::string(ButtonStateName(look)) + what;
+}
+
 std::string Hex(TColor color)
 {
     return HexText(color).toLower().toStdString();
@@ -78,8 +84,8 @@ std::string StyleSheet(const ButtonDesign& design)
         text += "    qproperty-" + name + ": " + value + ";\n";
     };
     line("text", StyleSheetString(o.Caption));
-    for (EButtonState look : kLooks) line(std::string(ButtonStateName(look)) + "Gradient", StyleSheetString(StoredText(design.Look(look))));
-    for (EButtonState look : kLooks) line(std::string(ButtonStateName(look)) + "FrameColor", Hex(design.Look(look).Frame));
+    for (EButtonState look : kLooks) line(LookProperty(look, "Gradient"), StyleSheetString(StoredText(design.Look(look))));
+    for (EButtonState look : kLooks) line(LookProperty(look, "FrameColor"), Hex(design.Look(look).Frame));
     line("round", Boolean(o.Round));
     line("showRect", Boolean(o.ShowRect));
     line("showInner", Boolean(o.ShowInner));
@@ -100,10 +106,11 @@ std::string Cpp(const ButtonDesign& design)
         return "set" + std::string(1, char(property[0] - 'a' + 'A')) + property.substr(1);
     };
     for (EButtonState look : kLooks)
-        call(setter(std::string(ButtonStateName(look)) + "Gradient"), "QStringLiteral(" + EscapedLiteral(StoredText(design.Look(look)), Language::Cpp) + ")");
+        call(setter(LookProperty(look, "Gradient")),
+             "QStringLiteral(" + EscapedLiteral(StoredText(design.Look(look)), Language::Cpp) + ")");
     for (EButtonState look : kLooks) {
         const QColor color = ToQColor(design.Look(look).Frame);
-        call(setter(std::string(ButtonStateName(look)) + "FrameColor"), "QColor(" + std::to_string(color.red()) + ", " +
+        call(setter(LookProperty(look, "FrameColor")), "QColor(" + std::to_string(color.red()) + ", " +
                                                             std::to_string(color.green()) + ", " +
                                                             std::to_string(color.blue()) + ")");
     }
@@ -127,8 +134,9 @@ std::string Qml(const ButtonDesign& design)
     line("text", EscapedLiteral(o.Caption, Language::Qml));
     line("width", std::to_string(o.Width));
     line("height", std::to_string(o.Height));
-    for (EButtonState look : kLooks) line(std::string(ButtonStateName(look)) + "Gradient", EscapedLiteral(StoredText(design.Look(look)), Language::Qml));
-    for (EButtonState look : kLooks) line(std::string(ButtonStateName(look)) + "FrameColor", "\"" + Hex(design.Look(look).Frame) + "\"");
+    for (EButtonState look : kLooks)
+        line(LookProperty(look, "Gradient"), EscapedLiteral(StoredText(design.Look(look)), Language::Qml));
+    for (EButtonState look : kLooks) line(LookProperty(look, "FrameColor"), "\"" + Hex(design.Look(look).Frame) + "\"");
     line("round", Boolean(o.Round));
     line("showRect", Boolean(o.ShowRect));
     line("showInner", Boolean(o.ShowInner));

@@ -36,6 +36,9 @@ constexpr int kMaxSide = 1024;
 constexpr int kMaxScale = 8;
 // The most device pixels a picture may hold, labels and gaps aside (4096 × 4096).
 constexpr int64_t kMaxPicturePixels = int64_t{1} << 24;
+// A picture of more device pixels than the limit is refused (Exception) before anything is drawn: sizes and
+// scales that are each allowed can still multiply into gigabytes and minutes.
+void CheckPicture(int64_t logicalPixels, double ratio, int64_t limit);
 // The ratio a --scale value gives, or nothing for a value out of range or not a number.
 std::optional<double> ParseScale(const std::string& text);
 
@@ -101,10 +104,5 @@ std::string Describe(std::string_view description);
 
 // Writes a PNG through a temporary file in the same folder: no half-written file on failure (Exception).
 void SavePng(const QImage& image, const std::string& path);
-
-// The command line tool: 0 on success, 2 for bad arguments or input, 1 when the output cannot be written.
-// --describe prints Describe's JSON on standard output.
-// A picture over `maxPicturePixels` device pixels is bad input.
-int Main(const std::vector<std::string>& arguments, int64_t maxPicturePixels = kMaxPicturePixels);
 
 } // namespace render

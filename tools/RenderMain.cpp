@@ -2,7 +2,7 @@
 
 #include <lustrel/components/Forms.h>
 #include <lustrel/windows/Motion.h>
-#include "Render.h"
+#include "RenderCommand.h"
 
 #include <QByteArray>
 #include <QString>

@@ -426,9 +426,9 @@ void Button::announce(TLookChanges changes)
     if (!m_constructed) return;
     using GradientSignal = void (Button::*)(const QString&);
     using FrameSignal = void (Button::*)(const QColor&);
-    static constexpr GradientSignal kGradientSignals[] = {&Button::normalGradientChanged, &Button::hoverGradientChanged,
-                                                          &Button::downGradientChanged, &Button::disabledGradientChanged,
-                                                          &Button::focusedGradientChanged};
+    static constexpr GradientSignal kGradientSignals[] = {
+        &Button::normalGradientChanged, &Button::hoverGradientChanged, &Button::downGradientChanged,
+        &Button::disabledGradientChanged, &Button::focusedGradientChanged};
     static constexpr FrameSignal kFrameSignals[] = {&Button::normalFrameColorChanged, &Button::hoverFrameColorChanged,
                                                     &Button::downFrameColorChanged, &Button::disabledFrameColorChanged,
                                                     &Button::focusedFrameColorChanged};

@@ -30,8 +30,10 @@ TEST(ButtonTheme, AHandWrittenFileReadsToItsLooksAndOptions)
     const TLookValue& normal = theme.Looks[bsNormal];
     ASSERT_TRUE(normal.Gradient);
     EXPECT_FALSE(normal.Gradient->Horizontal);
-    const std::vector<TGradientStop> stops = {
-        {0, RGB(0xe8, 0xf1, 0xfc)}, {424, RGB(0xe9, 0xf1, 0xfc)}, {425, RGB(0xd2, 0xe1, 0xf4)}, {1000, RGB(0xeb, 0xf3, 0xfd)}};
+    const std::vector<TGradientStop> stops = {{0, RGB(0xe8, 0xf1, 0xfc)},
+                                              {424, RGB(0xe9, 0xf1, 0xfc)},
+                                              {425, RGB(0xd2, 0xe1, 0xf4)},
+                                              {1000, RGB(0xeb, 0xf3, 0xfd)}};
     EXPECT_EQ(normal.Gradient->Stops, stops);
     EXPECT_EQ(normal.Frame, RGB(0x77, 0x93, 0xb9));
     // Left out: the direction is vertical, the frame and the other looks follow the palette.

@@ -7,6 +7,7 @@
 
 #include "../../quick/QuickButton.h"
 #include "../../studio/Design.h"
+#include "support/ImageDifferences.h"
 
 #include <QApplication>
 #include <QQmlComponent>
@@ -44,7 +45,9 @@ QByteArray QuickPalette(const QPalette& palette)
         {QPalette::Dark, "dark"}, {QPalette::Mid, "mid"}, {QPalette::Shadow, "shadow"},
         {QPalette::Highlight, "highlight"}, {QPalette::Text, "text"}, {QPalette::Base, "base"}};
     QByteArray qml;
-    for (const auto& [group, prefix] : {std::pair{QPalette::Active, "palette."}, {QPalette::Disabled, "palette.disabled."}})
+    const std::pair<QPalette::ColorGroup, const char*> groups[] = {{QPalette::Active, "palette."},
+                                                                   {QPalette::Disabled, "palette.disabled."}};
+    for (const auto& [group, prefix] : groups)
         for (const auto& [role, name] : roles)
             qml += prefix + QByteArray(name) + ": \"" + palette.color(group, role).name().toLatin1() + "\"\n";
     return qml;
@@ -89,15 +92,6 @@ struct Faces {
     std::unique_ptr<QQuickWindow> window;
     QuickButton* item = nullptr;
 };
-
-int Differences(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return -1;
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
-    return differ;
-}
 
 } // namespace
 

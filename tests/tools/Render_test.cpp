@@ -2,6 +2,7 @@
 #include <lustrel/components/FormReader.h>
 #include <lustrel/components/Resources.h>
 #include "support/ButtonCoreProbe.h"
+#include "support/ImageDifferences.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -28,15 +29,6 @@ std::string DemoForm()
     const auto data = FindResource("TFORM1");
     EXPECT_TRUE(data.has_value());
     return data ? std::string(reinterpret_cast<const char*>(data->data()), data->size()) : std::string();
-}
-
-int Differences(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
 }
 
 QImage SurfaceImage(const TSurface& surface)
