@@ -1,5 +1,7 @@
-# The platform's parts include only themselves and the parts before them, and nothing of the control:
+# The platform's parts include only themselves and the parts before them, and nothing of the control; the
+# button's code includes no Qt, and its core no form code:
 #   cmake -DSOURCE_DIR=<checkout> -P tests/layering.cmake
+cmake_minimum_required(VERSION 3.25)
 set(parts system graphics windows components)
 set(failures "")
 foreach(part IN LISTS parts)
@@ -24,7 +26,36 @@ foreach(part IN LISTS parts)
     endforeach()
   endforeach()
 endforeach()
+
+# The button's own code includes nothing from Qt. The core (the units below and their headers) stands on the
+# platform's system, graphics and windows parts; the form's control also on its components.
+set(core_units ButtonCore ButtonTheme CoolGradient LustrelFrames ShadowWindow ButtonState)
+file(GLOB controls ${SOURCE_DIR}/controls/*.cpp ${SOURCE_DIR}/controls/*.h)
+foreach(unit IN LISTS core_units)
+  list(APPEND controls ${SOURCE_DIR}/include/lustrel/${unit}.h)
+endforeach()
+list(APPEND controls ${SOURCE_DIR}/include/lustrel/Lustrel.h)
+foreach(file IN LISTS controls)
+  get_filename_component(unit ${file} NAME_WE)
+  file(RELATIVE_PATH where ${SOURCE_DIR} ${file})
+  file(STRINGS ${file} includes REGEX "^#include <")
+  foreach(line IN LISTS includes)
+    set(wrong FALSE)
+    if(line MATCHES "^#include <Q")
+      set(wrong "Qt")
+    elseif(line MATCHES "^#include <lustrel/components/" AND unit IN_LIST core_units)
+      set(wrong "the form's components, from the core")
+    elseif(line MATCHES "^#include <lustrel/([A-Za-z]+)\\.h>" AND unit IN_LIST core_units
+           AND NOT CMAKE_MATCH_1 IN_LIST core_units)
+      set(wrong "a header above the core")
+    endif()
+    if(wrong)
+      string(APPEND failures "\n  ${where}: ${line} (${wrong})")
+    endif()
+  endforeach()
+endforeach()
+
 if(failures)
   message(FATAL_ERROR "includes against the layering:${failures}")
 endif()
-message(STATUS "layering: every part includes only itself and the parts before it")
+message(STATUS "layering: every part includes only itself and the parts before it; the core no form code and no Qt")
