@@ -8,11 +8,26 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstring>
 
 namespace studio {
 
+namespace {
+
+constexpr const char* kUsage = "usage: lustrel-studio [FORM [--button NAME]] [--screenshot FILE]\n";
+
+} // namespace
+
 int StudioMain(int argc, char** argv)
 {
+    // Before the application, which needs a display.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        std::fputs("Edits a button's five looks and options and saves them into its form description; without a\n"
+                   "form, the demo's first button. --screenshot saves the window as a PNG once it shows, and quits.\n",
+                   stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lustrel-studio"));
     const QStringList arguments = QApplication::arguments().mid(1);
@@ -26,7 +41,7 @@ int StudioMain(int argc, char** argv)
         } else if (!arguments[i].startsWith(QLatin1String("--")) && path.isEmpty()) {
             path = arguments[i];
         } else {
-            std::fputs("usage: lustrel-studio [FORM [--button NAME]] [--screenshot FILE]\n", stderr);
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
