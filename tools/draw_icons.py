@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the demo's two icons and writes them where the build takes them from.
+"""Draws the demo's two icons and the look editor's, and writes them where the build takes them from.
 
 - demo/Project1.ico: the application icon, 32 x 32 with 16 colours (4 bits per pixel and a mask).
 - the Icon.Data block of Lustrel8 in demo/Unit1.form: a folder with document pages, 32 x 32 with 32 bits per
   pixel and alpha, stored as a picture is: a length byte and "TIcon", then the ICO file.
+- data/icons/hicolor/NxN/apps/lustrel-studio.png: the look editor's icon, the application icon's button over a
+  stop bar, as PNG at the sizes desktops ask for.
 
 Shapes are sampled 4 x 4 times per pixel, so edges come out smooth in the 32-bit icon. Standard library only;
 run it again after changing a shape: python3 tools/draw_icons.py
@@ -12,6 +14,7 @@ run it again after changing a shape: python3 tools/draw_icons.py
 import os
 import re
 import struct
+import zlib
 
 SIZE = 32
 SAMPLES = 4
@@ -59,13 +62,14 @@ def coverage(shape, px, py):
 class Canvas:
     """Straight (not premultiplied) RGBA pixels, composited source-over."""
 
-    def __init__(self):
-        self.pixels = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+    def __init__(self, size=SIZE):
+        self.size = size
+        self.pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
 
     def fill(self, shape, colour, alpha=1.0):
         """colour: (r, g, b) or a function of (x, y) giving one."""
-        for py in range(SIZE):
-            for px in range(SIZE):
+        for py in range(self.size):
+            for px in range(self.size):
                 a = coverage(shape, px, py) * alpha
                 if a <= 0:
                     continue
@@ -110,6 +114,53 @@ def draw_folder():
     # Highlight along the flap's top edge.
     c.fill(polygon([(2, 14.2), (30, 14.2), (29.9, 15.4), (2.1, 15.4)]), (255, 236, 170), 0.8)
     return c
+
+
+def draw_studio(size):
+    """The application icon's button, in the demo's normal look, over a stop bar with two stops; drawn in the
+    same 32-unit space as the other icons and scaled to `size` pixels."""
+    c = Canvas(size)
+    k = size / SIZE
+
+    def fill(shape, colour, alpha=1.0):
+        c.fill(lambda x, y: shape(x / k, y / k),
+               (lambda x, y: colour(x / k, y / k)) if callable(colour) else colour, alpha)
+
+    # The button: frame, then the face with its sharp step a little above the middle.
+    fill(rounded_rect(1.5, 2.5, 30.5, 19.5, 4), (70, 96, 150))
+    fill(rounded_rect(2.5, 3.5, 29.5, 18.5, 3), vertical(3.5, 10.5, (250, 252, 255), (226, 238, 252)))
+    fill(rounded_rect(2.5, 10.5, 29.5, 18.5, 3), vertical(10.5, 18.5, (196, 216, 242), (236, 245, 254)))
+    fill(rounded_rect(2.5, 10.5, 29.5, 12, 0), vertical(10.5, 12, (196, 216, 242), (206, 223, 245)))
+    # A caption line on the face.
+    fill(rounded_rect(9, 10, 23, 11.6, 0.8), (62, 62, 62))
+
+    # The stop bar: a gradient from blue over gold to red in a dark frame.
+    def bar(x, y):
+        t = min(max((x - 3) / 26, 0), 1)
+        stops = [(0, (60, 120, 220)), (0.55, (244, 194, 51)), (1, (214, 64, 60))]
+        for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
+            if t <= t1:
+                u = (t - t0) / (t1 - t0)
+                return tuple(a + (b - a) * u for a, b in zip(c0, c1))
+        return stops[-1][1]
+
+    fill(rounded_rect(2, 21.5, 30, 26.5, 1.5), (50, 56, 70))
+    fill(rounded_rect(3, 22.5, 29, 25.5, 1), bar)
+    # Two stops under the bar, pointing up at it.
+    for x in (7, 17.5):
+        fill(polygon([(x, 24.5), (x + 3.2, 28), (x + 3.2, 31.2), (x - 3.2, 31.2), (x - 3.2, 28)]), (40, 44, 56))
+        fill(polygon([(x, 26), (x + 2.2, 28.4), (x + 2.2, 30.2), (x - 2.2, 30.2), (x - 2.2, 28.4)]), bar(x, 24))
+    return c
+
+
+def png(canvas):
+    """RGBA, 8 bits a channel, no filter: the same bytes for the same pixels."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    rows = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in canvas.pixels)
+    header = struct.pack(">IIBBBBB", canvas.size, canvas.size, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
 
 
 def dib_header(height, bits, image_size, colours=0):
@@ -209,6 +260,11 @@ def main():
     with open(os.path.join(ROOT, "demo", "Project1.ico"), "wb") as f:
         f.write(application_ico())
     write_icon_data(os.path.join(ROOT, "demo", "Unit1.form"), stored_picture(folder_ico()))
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        folder = os.path.join(ROOT, "data", "icons", "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "lustrel-studio.png"), "wb") as f:
+            f.write(png(draw_studio(size)))
 
 
 if __name__ == "__main__":
