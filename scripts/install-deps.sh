@@ -3,6 +3,7 @@
 #   scripts/install-deps.sh demo        scripts/demo.sh: the build, and a private X session when there is no display
 #   scripts/install-deps.sh pictures    scripts/make-pictures.sh: the build and the pictures' font
 #   scripts/install-deps.sh bench       bench/run.sh: the build and Google Benchmark
+#   scripts/install-deps.sh package     scripts/package.sh: the build with Qt's tools, debhelper and lintian
 #   scripts/install-deps.sh test        scripts/test.sh: everything (the default)
 #   scripts/install-deps.sh --installed PACKAGE...   exits 0 when every one is installed; installs nothing
 set -euo pipefail
@@ -22,6 +23,8 @@ build=(cmake make g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libxc
 # The QML module and its example: Qt Quick, its layouts and windows.
 quick=(qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript)
+# Debian packages: debhelper builds them, lintian checks them.
+packaging=(qt6-tools-dev debhelper dpkg-dev lintian)
 # A private X server with a window manager and a compositor, input and screenshots, and a font for the captions.
 session=(xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core)
 
@@ -29,6 +32,7 @@ case "${1:-test}" in
 demo) packages=("${build[@]}" "${quick[@]}" "${session[@]}") ;;
 pictures) packages=("${build[@]}" "${quick[@]}" fonts-dejavu-core) ;;
 bench) packages=("${build[@]}" libbenchmark-dev) ;;
+package) packages=("${build[@]}" "${quick[@]}" "${packaging[@]}") ;;
 test)
     packages=(
         "${build[@]}" "${quick[@]}" "${session[@]}"
@@ -39,10 +43,11 @@ test)
         dbus at-spi2-core python3-gi gir1.2-atspi-2.0
         qt6-tools-dev
         doxygen
+        "${packaging[@]}" qml-qt6
     )
     ;;
 *)
-    echo "usage: $0 [demo|pictures|bench|test] | --installed PACKAGE..." >&2
+    echo "usage: $0 [demo|pictures|bench|package|test] | --installed PACKAGE..." >&2
     exit 2
     ;;
 esac
