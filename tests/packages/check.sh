@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The Debian packages as a user gets them: built by scripts/package.sh (which fails on a lintian error), unpacked
+# with dpkg-deb -x into a scratch root (nothing is installed on the machine), then used from that root alone:
+# CMake and pkg-config consumers build and run, the `qml` runtime runs the QML example with `import Lustrel`,
+# Designer's plugin loader finds lustrel::Button, and the tools answer --help, render and open a form. Every
+# library of ours that these load must come from the root.
+#
+#   check.sh CHECKOUT SCRATCH DESIGNER_LOAD QML_RUNTIME [BUILT_RENDER]
+#
+# BUILT_RENDER, the build tree's lustrel-render, draws the same picture as the packaged one.
+set -euo pipefail
+checkout=$1 scratch=$2 designer_load=$3 qml=$4 built_render=${5:-}
+unset LD_LIBRARY_PATH QML_IMPORT_PATH QML2_IMPORT_PATH QT_PLUGIN_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
+
+fail() { echo "packages: $*" >&2; exit 1; }
+step() { echo "== packages: $*"; }
+seconds() { echo "   ($((SECONDS - $1)) s)"; }
+
+# Each program's libraries of ours, as the dynamic loader resolves them, lie in the root's library directory.
+libraries_from_root() {
+    local name arrow path rest found=0
+    while read -r name arrow path rest; do
+        found=1
+        [ "$(dirname "$(realpath -m "$path")")" = "$libdir" ] || fail "$1 loads $name from $path, outside $libdir"
+    done < <(ldd "$1" | grep liblustrel)
+    [ $found -eq 1 ] || fail "$1 loads no library of ours"
+}
+
+start=$SECONDS
+step "build and lintian (scripts/package.sh)"
+"$checkout/scripts/package.sh" "$scratch/debs"
+seconds $start
+names=$(cd "$scratch/debs" && ls -- *.deb | sed 's/_.*//' | sort | paste -sd' ')
+[ "$names" = "liblustrel0.1 lustrel-designer-plugin lustrel-dev lustrel-tools qml6-module-lustrel" ] ||
+    fail "unexpected packages: $names"
+
+root=$scratch/root
+rm -rf "$root"
+for deb in "$scratch"/debs/*.deb; do dpkg-deb -x "$deb" "$root"; done
+libdir=$(realpath "$root")/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+work=$scratch/work
+rm -rf "$work"
+mkdir -p "$work"
+
+start=$SECONDS
+step "consumers with find_package and with pkg-config, against the root's shared libraries"
+# The C++17 widget consumer and the C++20 one of every header (tests/embed), each both ways.
+cmake -DSHARED_PREFIX="$root/usr" -DSCRATCH_DIR="$scratch/embed" -P "$checkout/tests/embed/check.cmake"
+for consumer in shared/embed_widget shared/embed shared-pkg-config/embed_widget shared-pkg-config/embed; do
+    libraries_from_root "$scratch/embed/$consumer"
+done
+seconds $start
+
+start=$SECONDS
+step "the qml runtime: the QML example with import Lustrel"
+cp "$checkout/examples/quick/Main.qml" "$checkout/tests/packages/RunExample.qml" "$work/"
+status=0
+QML_IMPORT_PATH=$libdir/qt6/qml QML_IMPORT_TRACE=1 timeout 60 "$qml" "$work/RunExample.qml" >"$work/qml.log" 2>&1 ||
+    status=$?
+grep -v "^qt.qml.import" "$work/qml.log" || true
+[ "$status" -eq 0 ] || fail "$qml ended with $status"
+grep -q "importExtension: .* loaded \"$libdir/qt6/qml/Lustrel/qmldir\"" "$work/qml.log" ||
+    fail "the module Lustrel did not come from $libdir/qt6/qml"
+seconds $start
+
+start=$SECONDS
+step "the Designer plugin, through Designer's plugin interface"
+"$designer_load" "$libdir/qt6/plugins/designer/liblustrel_designer.so" "$libdir"
+seconds $start
+
+start=$SECONDS
+step "the tools"
+for tool in lustrel-render lustrel-studio; do
+    # Without a display, as help is asked for in a terminal anywhere.
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$tool" --help >"$work/$tool.help"
+    grep -q "^usage: $tool" "$work/$tool.help" || fail "$tool --help printed no usage"
+    libraries_from_root "$root/usr/bin/$tool"
+done
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/lustrel-render" --demo --button Lustrel3 \
+    --state all -o "$work/looks.png"
+if [ -n "$built_render" ]; then
+    "$built_render" --demo --button Lustrel3 --state all -o "$work/looks-built.png"
+    cmp "$work/looks.png" "$work/looks-built.png" || fail "the packaged lustrel-render draws another picture"
+else
+    [ "$(head -c 8 "$work/looks.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "looks.png is no PNG"
+fi
+"$root/usr/bin/lustrel-studio" "$checkout/demo/Unit1.form" --button Lustrel3 --screenshot "$work/studio.png"
+[ "$(head -c 8 "$work/studio.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "studio.png is no PNG"
+seconds $start
+echo "packages: ok"
