@@ -35,6 +35,12 @@ std::string Shown(std::string_view text)
     return text.size() > 40 ? shown + "..." : shown;
 }
 
+int HexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                                                         : -1;
+}
+
 [[noreturn]] void Fail(int line, const std::string& what)
 {
     throw EThemeError("line " + std::to_string(line) + ": " + what);
@@ -175,9 +181,7 @@ private:
     {
         uint32_t code = 0;
         for (int i = 0; i < 4; ++i, ++FAt) {
-            const char c = FAt < FText.size() ? FText[FAt] : '\0';
-            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            const int digit = FAt < FText.size() ? HexDigit(FText[FAt]) : -1;
             if (digit < 0) Fail(FLine, "expected four hexadecimal digits after \\u");
             code = code << 4 | uint32_t(digit);
         }
@@ -262,12 +266,6 @@ Enum ReadName(const JsonValue& value, const std::string& key, const std::string_
         expected += (i == 0 ? "\"" : i + 1 == N ? " or \"" : ", \"") + std::string(names[i]) + "\"";
     }
     Wrong(value, key, expected);
-}
-
-int HexDigit(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                                                                         : -1;
 }
 
 TColor ReadColor(const JsonValue& value, const std::string& key)

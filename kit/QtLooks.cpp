@@ -1,6 +1,7 @@
 #include <lustrel/QtLooks.h>
 
 #include <QFile>
+#include <QSaveFile>
 #include <QFontInfo>
 #include <QStringList>
 
@@ -185,6 +186,17 @@ std::optional<TButtonTheme> ThemeFromFile(const QString& path, QString* error)
     return theme;
 }
 
+bool WriteThemeFile(const QString& path, const TButtonTheme& theme, QString* error)
+{
+    QSaveFile file(path);
+    const std::string text = WriteTheme(theme);
+    if (file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
+        file.commit())
+        return true;
+    *error = path + QStringLiteral(": ") + file.errorString();
+    return false;
+}
+
 // The face's looks -------------------------------------------------------------------------------------------------
 
 namespace {
@@ -277,39 +289,38 @@ TLookChanges TFaceLooks::SetInnerIncrement(int increment)
     return StoreInnerIncrement(increment);
 }
 
+template <typename T>
+TLookChanges TFaceLooks::StoreOption(T (TButtonCore::*get)() const, void (TButtonCore::*set)(T), T value,
+                                     ELookProperty property)
+{
+    if ((FCore.*get)() == value) return {};
+    (FCore.*set)(value);
+    return Changed(property);
+}
+
 TLookChanges TFaceLooks::SetShowRect(bool show)
 {
-    if (show == FCore.ShowRect()) return {};
-    FCore.SetShowRect(show);
-    return Changed(ELookProperty::ShowRect);
+    return StoreOption(&TButtonCore::ShowRect, &TButtonCore::SetShowRect, show, ELookProperty::ShowRect);
 }
 
 TLookChanges TFaceLooks::SetRound(bool round)
 {
-    if (round == FCore.Round()) return {};
-    FCore.SetRound(round);
-    return Changed(ELookProperty::Round);
+    return StoreOption(&TButtonCore::Round, &TButtonCore::SetRound, round, ELookProperty::Round);
 }
 
 TLookChanges TFaceLooks::SetShowInner(bool show)
 {
-    if (show == FCore.ShowInner()) return {};
-    FCore.SetShowInner(show);
-    return Changed(ELookProperty::ShowInner);
+    return StoreOption(&TButtonCore::ShowInner, &TButtonCore::SetShowInner, show, ELookProperty::ShowInner);
 }
 
 TLookChanges TFaceLooks::SetHoverStyle(EHoverStyle style)
 {
-    if (style == FCore.HoverStyle()) return {};
-    FCore.SetHoverStyle(style);
-    return Changed(ELookProperty::HoverStyle);
+    return StoreOption(&TButtonCore::HoverStyle, &TButtonCore::SetHoverStyle, style, ELookProperty::HoverStyle);
 }
 
 TLookChanges TFaceLooks::SetEffectStyle(EEffectStyle style)
 {
-    if (style == FCore.EffectStyle()) return {};
-    FCore.SetEffectStyle(style);
-    return Changed(ELookProperty::EffectStyle);
+    return StoreOption(&TButtonCore::EffectStyle, &TButtonCore::SetEffectStyle, style, ELookProperty::EffectStyle);
 }
 
 TLookChanges TFaceLooks::SetTheme(const TButtonTheme& theme, const QPalette& palette)

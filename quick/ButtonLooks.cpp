@@ -19,26 +19,17 @@ QVariantList StopListOf(const TCoolGradient& gradient)
     return list;
 }
 
-std::optional<QGradientStops> GradientStopsOf(const QVariantList& list, QString* error)
+QGradientStops GradientStopsOf(const QVariantList& list)
 {
     QGradientStops stops;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QVariantMap stop = list[i].toMap();
+    for (const QVariant& item : list) {
+        const QVariantMap stop = item.toMap();
         bool numeric = false;
         const double position = stop.value(QStringLiteral("position")).toDouble(&numeric);
-        const QVariant colorValue = stop.value(QStringLiteral("color"));
-        const QColor color = colorValue.metaType() == QMetaType::fromType<QColor>()
-                                 ? colorValue.value<QColor>()
-                                 : QColor::fromString(colorValue.toString());
-        if (!numeric || !(position >= 0 && position <= 1)) {
-            *error = QStringLiteral("stop %1: the position must be a number from 0 to 1").arg(i);
-            return std::nullopt;
-        }
-        if (!color.isValid()) {
-            *error = QStringLiteral("stop %1: the colour is missing or not a colour").arg(i);
-            return std::nullopt;
-        }
-        stops.append({position, color});
+        const QVariant color = stop.value(QStringLiteral("color"));
+        stops.append({numeric ? position : std::nan(""), color.metaType() == QMetaType::fromType<QColor>()
+                                                             ? color.value<QColor>()
+                                                             : QColor::fromString(color.toString())});
     }
     return stops;
 }

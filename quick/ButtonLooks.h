@@ -10,14 +10,14 @@
 #include <QString>
 #include <QVariantList>
 
-#include <optional>
 
 namespace lustrel::quick {
 
-// A gradient as QML writes it, a list of {position: 0..1, color}, and Qt's stops from such a list: nothing,
-// with `error` set, for a list that is not one (a stop without a colour or a position outside 0..1).
+// A gradient as QML writes it, a list of {position: 0..1, color}, and Qt's stops from such a list. A position
+// that is not a number comes out as NaN and a colour that is not one as an invalid colour, which the kit's
+// StoredTextOf refuses.
 QVariantList StopListOf(const TCoolGradient& gradient);
-std::optional<QGradientStops> GradientStopsOf(const QVariantList& list, QString* error);
+QGradientStops GradientStopsOf(const QVariantList& list);
 
 // Puts an image (at most kMaxIconSide a side; a null one clears) into `picture` as the icon the core draws; false, with
 // `error` set and the picture unchanged, for an image it cannot take.

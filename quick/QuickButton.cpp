@@ -562,8 +562,7 @@ QPalette QuickButton::currentPalette() const
 // Repaints what changed and tells whoever listens.
 void QuickButton::announce(TLookChanges changes)
 {
-    if (changes.none()) return;
-    schedulePaint();
+    if (Repaints(changes)) schedulePaint();
     using Signal = void (QuickButton::*)();
     static constexpr Signal kGradientSignals[] = {
         &QuickButton::normalGradientChanged, &QuickButton::hoverGradientChanged, &QuickButton::downGradientChanged,
@@ -671,8 +670,7 @@ void QuickButton::setUserGradient(EButtonState state, const QString& text)
 void QuickButton::setUserStops(EButtonState state, const QVariantList& list)
 {
     QString error;
-    const std::optional<QGradientStops> stops = GradientStopsOf(list, &error);
-    if (stops) announce(m_looks.SetStops(state, *stops, currentPalette(), &error));
+    announce(m_looks.SetStops(state, GradientStopsOf(list), currentPalette(), &error));
     if (!error.isEmpty())
         qmlWarning(this) << StateName(state) << "Stops: " << error << "; the gradient stays as it was";
 }

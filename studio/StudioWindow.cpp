@@ -34,7 +34,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -640,11 +639,9 @@ void StudioWindow::ExportTheme()
     const QString path = QFileDialog::getSaveFileName(this, tr("Export the theme"), QString(),
                                                       tr("Themes (*.json);;All files (*)"));
     if (path.isEmpty()) return;
-    QSaveFile file(path);
-    const std::string text = lustrel::WriteTheme(ThemeOf(FDocument.Design()));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !file.commit()) {
-        QMessageBox::critical(this, tr("Export theme"), path + QStringLiteral(": ") + file.errorString());
+    QString error;
+    if (!lustrel::WriteThemeFile(path, ThemeOf(FDocument.Design()), &error)) {
+        QMessageBox::critical(this, tr("Export theme"), error);
         return;
     }
     statusBar()->showMessage(tr("Exported the theme to %1").arg(path), 5000);

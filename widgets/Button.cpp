@@ -420,10 +420,9 @@ static_assert(Button::kMaxIconSide == kMaxIconSide);
 // Repaints what changed and tells whoever listens, once constructed: nobody listens before.
 void Button::announce(TLookChanges changes)
 {
-    if (changes.none()) return;
     if (changes[size_t(ELookProperty::Round)]) updateShape();
-    update();
-    if (!m_constructed) return;
+    if (Repaints(changes)) update();
+    if (!m_constructed || changes.none()) return;
     using GradientSignal = void (Button::*)(const QString&);
     using FrameSignal = void (Button::*)(const QColor&);
     static constexpr GradientSignal kGradientSignals[] = {
@@ -574,16 +573,17 @@ QByteArray Button::theme() const
 bool Button::setTheme(const QByteArray& json, QString* error)
 {
     QString fault;
-    const std::optional<TButtonTheme> theme = ThemeFromJson(json, &fault);
-    if (theme) announce(m_host->looks.SetTheme(*theme, palette()));
-    else if (error) *error = fault;
-    return theme.has_value();
+    return takeTheme(ThemeFromJson(json, &fault), fault, error);
 }
 
 bool Button::loadTheme(const QString& path, QString* error)
 {
     QString fault;
-    const std::optional<TButtonTheme> theme = ThemeFromFile(path, &fault);
+    return takeTheme(ThemeFromFile(path, &fault), fault, error);
+}
+
+bool Button::takeTheme(const std::optional<TButtonTheme>& theme, const QString& fault, QString* error)
+{
     if (theme) announce(m_host->looks.SetTheme(*theme, palette()));
     else if (error) *error = fault;
     return theme.has_value();

@@ -28,10 +28,12 @@
 
 #include <bitset>
 #include <memory>
+#include <optional>
 
 namespace lustrel {
 
 class TButtonCore;
+struct TButtonTheme;
 class TCoolGradient;
 
 class Button : public QPushButton {
@@ -155,9 +157,7 @@ public:
     /// what is wrong with a text. An accepted text returns true, even when it equals the current one; the look
     /// then no longer follows the palette, and the look's change signal carries the new text when it changed.
     /// An empty text gives the look back to the palette (true).
-    /// A text is `H` (horizontal) or `V` (vertical) and a separator, then fields each ended by the separator `•`
-    /// (U+2022): the number of stops, then each stop's position in thousandths of the face and its colour as the
-    /// decimal number red + 256 × green + 65536 × blue. For example `V•2•0•16577000•1000•16643051•`.
+    /// For example `V•2•0•16577000•1000•16643051•`; the text's format is in docs/gradient-text.md.
     /// \{
 
     /// The normal look's gradient as its stored text.
@@ -342,6 +342,7 @@ private:
     bool clickedWithoutStateChange(QEvent* event) const;
     void applyPalette();
     void announce(std::bitset<16> changes);
+    bool takeTheme(const std::optional<TButtonTheme>& theme, const QString& fault, QString* error);
     void applyFont();
     void updateShape();
     QString gradient(EButtonState state) const;

@@ -70,6 +70,9 @@ std::optional<QString> StoredTextOf(const QGradientStops& stops, bool horizontal
 // file), for one that is not a theme.
 std::optional<TButtonTheme> ThemeFromJson(const QByteArray& json, QString* error);
 std::optional<TButtonTheme> ThemeFromFile(const QString& path, QString* error);
+// Writes a theme file whole or not at all: false, with `error` naming the file, when it cannot be written.
+bool WriteThemeFile(const QString& path, const TButtonTheme& theme, QString* error);
+
 
 // A face's properties of looks, in the order of their ...Changed signals' table.
 enum class ELookProperty : uint8_t {
@@ -86,6 +89,11 @@ enum class ELookProperty : uint8_t {
 constexpr ELookProperty GradientProperty(EButtonState state) { return ELookProperty(state); }
 constexpr ELookProperty FrameProperty(EButtonState state) { return ELookProperty(kButtonStateCount + state); }
 using TLookChanges = std::bitset<size_t(ELookProperty::Count)>;
+// False when only what a button does changed (its hover or effect style), not what it shows.
+inline bool Repaints(TLookChanges changes)
+{
+    return changes.reset(size_t(ELookProperty::HoverStyle)).reset(size_t(ELookProperty::EffectStyle)).any();
+}
 
 // The looks of a Qt face's core: what the program set, and the rest from the palette. Every call says which
 // properties changed, so the face repaints and announces them, and nothing else.
@@ -117,6 +125,9 @@ private:
     TLookChanges StoreGradient(EButtonState state, std::shared_ptr<TCoolGradient> gradient);
     TLookChanges StoreFrame(EButtonState state, TColor frame);
     TLookChanges StoreInnerIncrement(int increment);
+    template <typename T>
+    TLookChanges StoreOption(T (TButtonCore::*get)() const, void (TButtonCore::*set)(T), T value,
+                             ELookProperty property);
 
     TButtonCore& FCore;
     // Set by the program rather than taken from the palette: gradients, frames, then the inner increment.
