@@ -3,6 +3,7 @@
 
 #include <lustrel/Button.h>
 #include <lustrel/ButtonCore.h>
+#include <lustrel/QtLooks.h>
 #include <lustrel/windows/TimerDriver.h>
 
 #include "../../quick/QuickButton.h"
@@ -12,7 +13,9 @@
 #include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QFile>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
@@ -172,4 +175,36 @@ TEST(FaceParity, AThemeWrittenByTheLookEditorReadsBackByteForByteInBothFaces)
     EXPECT_FALSE(again.loadTheme(QStringLiteral("/nonexistent/theme.json"), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("/nonexistent/theme.json: "))) << error.toStdString();
     EXPECT_EQ(again.theme(), written);
+}
+
+TEST(FaceParity, ThemeFilesAreWrittenWholeAndTakenFromTheirPlaceByBothFaces)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("ocean.json"));
+    QString error;
+    ASSERT_TRUE(WriteThemeFile(path, ReadTheme(kTheme), &error)) << error.toStdString();
+    EXPECT_FALSE(WriteThemeFile(folder.filePath(QStringLiteral("missing/ocean.json")), ReadTheme(kTheme), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing/ocean.json: "))) << error.toStdString();
+
+    Faces faces(QPalette(QColor(236, 236, 236)));
+    ASSERT_TRUE(faces.item);
+    ASSERT_TRUE(faces.widget->loadTheme(path, &error)) << error.toStdString();
+    faces.item->setThemeSource(QUrl::fromLocalFile(path));
+    EXPECT_EQ(faces.item->themeSource(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(faces.item->theme().toUtf8(), faces.widget->theme());
+    EXPECT_EQ(faces.item->core().InnerIncrement(), 60);
+    EXPECT_EQ(faces.item->core().EffectStyle(), esSine);
+
+    // A source that is not a theme leaves the item's looks and source as they were.
+    const QString faulty = folder.filePath(QStringLiteral("faulty.json"));
+    {
+        QFile file(faulty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"round": "yes"})");
+    }
+    const QString before = faces.item->theme();
+    faces.item->setThemeSource(QUrl::fromLocalFile(faulty));
+    EXPECT_EQ(faces.item->theme(), before);
+    EXPECT_EQ(faces.item->themeSource(), QUrl::fromLocalFile(path));
 }

@@ -53,6 +53,32 @@ done
 seconds $start
 
 start=$SECONDS
+step "every pkg-config file names the root's headers and libraries"
+pcdir=$libdir/pkgconfig
+pcs=$(cd "$pcdir" && ls -- *.pc | sed 's/\.pc$//' | sort | paste -sd' ')
+[ "$pcs" = "lustrel lustrel-core lustrel-kit lustrel-platform lustrel-widgets" ] || fail "unexpected pkg-config files: $pcs"
+for module in $pcs; do
+    for variable in includedir libdir; do
+        dir=$(PKG_CONFIG_PATH=$pcdir pkg-config --variable=$variable "$module")
+        [ -d "$dir" ] && [[ $(realpath "$dir") == "$(realpath "$root")"/* ]] || fail "$module: $variable $dir"
+    done
+    for library in $(PKG_CONFIG_PATH=$pcdir pkg-config --libs-only-l "$module"); do
+        case $library in -llustrel*) [ -e "$libdir/lib${library#-l}.so" ] || fail "$module: no lib${library#-l}.so" ;; esac
+    done
+done
+seconds $start
+
+start=$SECONDS
+step "the look editor's desktop entry names an installed program and icon"
+entry=$root/usr/share/applications/lustrel-studio.desktop
+[ -f "$entry" ] || fail "no desktop entry"
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -x "$root/usr/bin/$program" ] || fail "the desktop entry runs $program, which is not installed"
+ls "$root"/usr/share/icons/hicolor/*/apps/"$icon".png >/dev/null 2>&1 || fail "no icon $icon in the root"
+seconds $start
+
+start=$SECONDS
 step "the qml runtime: the QML example with import Lustrel"
 cp "$checkout/examples/quick/Main.qml" "$checkout/tests/packages/RunExample.qml" "$work/"
 status=0
