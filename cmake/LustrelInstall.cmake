@@ -38,6 +38,16 @@ if(TARGET lustrelplugin)
   install(FILES ${module_output}/qmldir ${module_output}/${module_typeinfo} DESTINATION ${module_dir})
 endif()
 
+# The Python module where Debian's Python looks (lib/python3/dist-packages), with its type stub; a prefix of
+# one's own is found with PYTHONPATH alone.
+set(LUSTREL_INSTALL_PYTHONDIR lib/python3/dist-packages CACHE STRING
+    "Install directory of the Python module, relative to the prefix")
+if(TARGET lustrel_python)
+  lustrel_install_run_path(lustrel_python ${LUSTREL_INSTALL_PYTHONDIR})
+  install(TARGETS lustrel_python LIBRARY DESTINATION ${LUSTREL_INSTALL_PYTHONDIR})
+  install(FILES ${CMAKE_BINARY_DIR}/python/lustrel.pyi DESTINATION ${LUSTREL_INSTALL_PYTHONDIR})
+endif()
+
 # designer/ installs the plugin; it loads the widget's library from there.
 if(TARGET lustrel_designer)
   lustrel_install_run_path(lustrel_designer ${LUSTREL_DESIGNER_PLUGIN_DIR})

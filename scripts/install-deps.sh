@@ -23,8 +23,10 @@ build=(cmake make g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libxc
 # The QML module and its example: Qt Quick, its layouts and windows.
 quick=(qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript)
+# The Python module: Debian's Python and PyQt6 with its .sip files, and sip, which generates the binding.
+python=(python3-dev python3-pyqt6 pyqt6-dev sip-tools python3-pyqtbuild)
 # Debian packages: debhelper builds them, lintian checks them.
-packaging=(qt6-tools-dev debhelper dpkg-dev lintian)
+packaging=(qt6-tools-dev debhelper dpkg-dev lintian "${python[@]}")
 # A private X server with a window manager and a compositor, input and screenshots, and a font for the captions.
 session=(xvfb openbox picom xdotool x11-utils imagemagick fonts-dejavu-core)
 
@@ -44,6 +46,7 @@ test)
         qt6-tools-dev
         doxygen
         "${packaging[@]}" qml-qt6
+        python3-pytest python3-pyqt6.qtqml python3-pyqt6.qtquick
     )
     ;;
 *)

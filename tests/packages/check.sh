@@ -2,6 +2,7 @@
 # The Debian packages as a user gets them: built by scripts/package.sh (which fails on a lintian error), unpacked
 # with dpkg-deb -x into a scratch root (nothing is installed on the machine), then used from that root alone:
 # CMake and pkg-config consumers build and run, the `qml` runtime runs the QML example with `import Lustrel`,
+# Python imports lustrel and a PyQt6 engine loads the QML module,
 # Designer's plugin loader finds lustrel::Button, and the tools answer --help, render and open a form. Every
 # library of ours that these load must come from the root.
 #
@@ -32,7 +33,7 @@ step "build and lintian (scripts/package.sh)"
 "$checkout/scripts/package.sh" "$scratch/debs"
 seconds $start
 names=$(cd "$scratch/debs" && ls -- *.deb | sed 's/_.*//' | sort | paste -sd' ')
-[ "$names" = "liblustrel0.1 lustrel-designer-plugin lustrel-dev lustrel-tools qml6-module-lustrel" ] ||
+[ "$names" = "liblustrel0.1 lustrel-designer-plugin lustrel-dev lustrel-tools python3-lustrel qml6-module-lustrel" ] ||
     fail "unexpected packages: $names"
 
 root=$scratch/root
@@ -88,6 +89,28 @@ grep -v "^qt.qml.import" "$work/qml.log" || true
 [ "$status" -eq 0 ] || fail "$qml ended with $status"
 grep -q "importExtension: .* loaded \"$libdir/qt6/qml/Lustrel/qmldir\"" "$work/qml.log" ||
     fail "the module Lustrel did not come from $libdir/qt6/qml"
+seconds $start
+
+start=$SECONDS
+step "Python: the module found with PYTHONPATH alone, its widget and the QML module in a PyQt6 engine"
+pythondir=$root/usr/lib/python3/dist-packages
+libraries_from_root "$pythondir/lustrel.abi3.so"
+[ -f "$pythondir/lustrel.pyi" ] || fail "no lustrel.pyi beside the module"
+PYTHONPATH=$pythondir /usr/bin/python3 -c '
+import sys
+from PyQt6.QtWidgets import QApplication
+import lustrel
+app = QApplication(sys.argv)
+button = lustrel.Button("Go")
+button.setEffectStyle(lustrel.Button.EffectStyle.Zoom)
+assert button.effectStyle() == lustrel.Button.EffectStyle.Zoom and not button.grab().isNull()
+assert lustrel.__file__.startswith(sys.argv[1]), lustrel.__file__
+' "$pythondir"
+QML_IMPORT_PATH=$libdir/qt6/qml PYTHONPATH=$pythondir QML_IMPORT_TRACE=1 /usr/bin/python3 -m pytest -q -s \
+    -p no:cacheprovider "$checkout/tests/python/test_quick.py" >"$work/python-qml.log" 2>&1 ||
+    { cat "$work/python-qml.log"; fail "the QML module in a PyQt6 engine"; }
+grep -q "importExtension: .* loaded \"$libdir/qt6/qml/Lustrel/qmldir\"" "$work/python-qml.log" ||
+    fail "the Python engine's module Lustrel did not come from $libdir/qt6/qml"
 seconds $start
 
 start=$SECONDS
