@@ -2,7 +2,8 @@
 # Builds the benchmarks in a Release tree (-O2), runs them and prints the median times and, for each
 # gradient, each button paint and each animation tick, its median as a ratio against the baselines measured in the
 # same run; then the studio's stop change beside a QPainter paint, and the studio's start-up beside the demo's on
-# a private X server (STARTUP_RUNS rounds, default 10; skipped without Xvfb and openbox).
+# a private X server (STARTUP_RUNS rounds, default 10; skipped without Xvfb and openbox); then a thousand buttons
+# made from Python, where the Python module builds.
 # Extra arguments go to every benchmark binary. Exits with 1 when a ratio misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,5 +59,12 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
     python3 bench/report.py startup "$tree/startup.txt" || status=1
 else
     echo "start-up not measured: Xvfb and openbox are needed (scripts/install-deps.sh test)"
+fi
+# Python, where the build made the module: a thousand buttons made from Python against PyQt6's QPushButton.
+if cmake --build "$tree" --target help | grep -w lustrel_python >/dev/null; then
+    cmake --build "$tree" --target lustrel_python -j 2 >/dev/null
+    PYTHONPATH=$tree/python /usr/bin/python3 bench/python_buttons.py || status=1
+else
+    echo "Python not measured: the module needs PyQt6 and sip (scripts/install-deps.sh test)"
 fi
 exit $status
