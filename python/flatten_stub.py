@@ -23,5 +23,9 @@ for line in lines:
         line = line.replace("lustrel.Button", "Button")
     out.append(line)
 
+# sip writes os.PathLike from a type hint without importing os.
+if any("os.PathLike" in line for line in out) and "import os" not in out:
+    out.insert(out.index("import typing") + 1, "import os")
+
 with open(path, "w", encoding="utf-8") as file:
     file.write("\n".join(out))

@@ -281,3 +281,16 @@ print("done")
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
     assert done.returncode == 0, done.stderr
     assert done.stdout.strip() == "done"
+
+
+def test_the_type_stub_describes_the_module_as_python_finds_it():
+    import ast
+    stub = ast.parse((Path(lustrel.__file__).parent / "lustrel.pyi").read_text())
+    imports = {alias.name for node in stub.body if isinstance(node, ast.Import) for alias in node.names}
+    classes = {node.name: node for node in stub.body if isinstance(node, ast.ClassDef)}
+    assert set(classes) == {"Button"} and "os" in imports
+    described = {node.name for node in classes["Button"].body if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
+    described |= {node.target.id for node in classes["Button"].body if isinstance(node, ast.AnnAssign)}
+    own = set(vars(lustrel.Button)) - {"__doc__", "__module__", "__init__", "__dict__", "__weakref__", "__qualname__",
+                                       "staticMetaObject"}
+    assert own <= described | {"__init__"}, own - described
