@@ -1,16 +1,25 @@
 // The window's button options and Save As, driven through its controls: each edit is one undo step, and the
 // form is written where the window says.
 
+#include "Colors.h"
 #include "FormFile.h"
 #include "StudioWindow.h"
 
 #include <lustrel/Button.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +61,7 @@ TEST(StudioWindow, FontColourAndStyleAreUndoableSteps)
          [&] {
              auto* colour = Named<QLineEdit>(window, "Font colour");
              colour->setText(QStringLiteral("#112233"));
-             emit colour->editingFinished();
+             emit colour->returnPressed();
          },
          [](const ButtonOptions& o) { return o.FontColor == 0x332211; }},
     };
@@ -66,7 +75,7 @@ TEST(StudioWindow, FontColourAndStyleAreUndoableSteps)
 
     // The colour as typed again is no change.
     auto* colour = Named<QLineEdit>(window, "Font colour");
-    emit colour->editingFinished();
+    emit colour->returnPressed();
     EXPECT_EQ(document.UndoStack().count(), 3);
 
     for (int i = 0; i < 3; ++i) document.UndoStack().undo();
@@ -115,6 +124,162 @@ TEST(StudioWindow, SaveAsWritesTheNewFileAndLaterSavesGoThere)
     EXPECT_EQ(ReadTextFile(opened), original);
     EXPECT_EQ(ReadButton(ReadTextFile(copy), "Lustrel3").Design, document.Design());
     EXPECT_TRUE(window.windowTitle().contains(copy));
+}
+
+} // namespace
+
+namespace {
+
+// Answers the next question the window asks (a modal message box) with `answer`, pressed as a user would.
+void AnswerNextQuestion(QMessageBox::StandardButton answer, QString* text = nullptr)
+{
+    QTimer::singleShot(0, [answer, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no question was asked";
+            return;
+        }
+        if (text) *text = box->text();
+        if (answer == QMessageBox::Cancel) QTest::keyClick(box, Qt::Key_Escape);
+        else box->button(answer)->click();
+    });
+}
+
+class ShownStudio : public ::testing::Test {
+protected:
+    ShownStudio()
+    {
+        FFile = FDir.filePath(QStringLiteral("Unit1.form"));
+        FOriginal = ReadTextFile(QStringLiteral(LUSTREL_DEMO_FORM));
+        WriteTextFile(FFile, FOriginal);
+        FWindow = std::make_unique<StudioWindow>(ReadButton(FOriginal, "Lustrel3").Design, FFile, "Lustrel3");
+        FWindow->show();
+        FWindow->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+        FStart = Document().Design();
+    }
+    DesignDocument& Document() { return FWindow->Document(); }
+    QLineEdit* Field(const char* name) { return Named<QLineEdit>(*FWindow, name); }
+    // Types into a field as a user does: focus, select all, the text, then Return unless told otherwise.
+    void Type(QLineEdit* field, const QString& text, bool enter = true)
+    {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        if (enter) QTest::keyClick(field, Qt::Key_Return);
+    }
+    void Leave() { Named<QLineEdit>(*FWindow, "Caption")->setFocus(); }
+
+    QTemporaryDir FDir;
+    QString FFile;
+    std::string FOriginal;
+    std::unique_ptr<StudioWindow> FWindow;
+    ButtonDesign FStart;
+};
+
+TEST_F(ShownStudio, UnsavedWorkIsMarkedAndNotLostWithoutAsking)
+{
+    EXPECT_FALSE(FWindow->isWindowModified());
+    EXPECT_TRUE(FWindow->windowTitle().endsWith(QStringLiteral("[*]")));
+    Document().SetFrameColor(lustrel::bsHover, 0x0000AA);
+    EXPECT_TRUE(FWindow->isWindowModified());
+
+    // Cancel (Escape) keeps the window, the edit and its undo step.
+    QString question;
+    AnswerNextQuestion(QMessageBox::Cancel, &question);
+    EXPECT_FALSE(FWindow->close());
+    EXPECT_TRUE(question.contains(QStringLiteral("Lustrel3")));
+    EXPECT_TRUE(FWindow->isVisible());
+    EXPECT_EQ(Document().Design().Look(lustrel::bsHover).Frame, 0x0000AA);
+    EXPECT_EQ(Document().UndoStack().count(), 1);
+    EXPECT_EQ(ReadTextFile(FFile), FOriginal);
+
+    // Undone back to the saved design, there is nothing to ask.
+    Document().UndoStack().undo();
+    EXPECT_FALSE(FWindow->isWindowModified());
+    EXPECT_TRUE(FWindow->MaySetWorkAside());
+    Document().UndoStack().redo();
+
+    AnswerNextQuestion(QMessageBox::Discard);
+    EXPECT_TRUE(FWindow->MaySetWorkAside());
+    EXPECT_EQ(ReadTextFile(FFile), FOriginal);
+
+    AnswerNextQuestion(QMessageBox::Save);
+    EXPECT_TRUE(FWindow->close());
+    EXPECT_EQ(ReadButton(ReadTextFile(FFile), "Lustrel3").Design.Look(lustrel::bsHover).Frame, 0x0000AA);
+    EXPECT_FALSE(FWindow->isWindowModified());
+}
+
+TEST_F(ShownStudio, EveryColourInputTakesTheSameFormsAndRefusesTheRestInPlace)
+{
+    struct Case {
+        const char* text;
+        TColor taken; // -1: refused
+    };
+    const Case cases[] = {
+        {"#F0F", 0xFF00FF},  {"#aa0000", 0x0000AA}, {" navy ", 0x800000}, {"DarkGreen", 0x006400},
+        {"banana", -1},      {"#12345678", -1},     {"#ff00ff00", -1},   {"transparent", -1},
+        {"#12", -1},         {"", -1},              {"123456", -1},
+    };
+    QLineEdit* frame = Field("Hover frame colour");
+    QTableWidget* table = Named<QTableWidget>(*FWindow, "Normal stop table");
+    for (const Case& c : cases) {
+        const ButtonDesign before = Document().Design();
+        const TColor inUse = before.Look(lustrel::bsHover).Frame;
+        Type(frame, QString::fromLatin1(c.text));
+        if (c.taken >= 0) {
+            EXPECT_EQ(Document().Design().Look(lustrel::bsHover).Frame, c.taken) << c.text;
+            EXPECT_EQ(frame->text(), HexText(c.taken)) << c.text;
+        } else {
+            EXPECT_EQ(Document().Design(), before) << c.text;
+            // Refused in place: the text stays to be corrected, marked, and the rule is said.
+            EXPECT_EQ(frame->text(), QString::fromLatin1(c.text)) << c.text;
+            EXPECT_FALSE(frame->accessibleDescription().isEmpty()) << c.text;
+            EXPECT_EQ(FWindow->statusBar()->currentMessage(), ColorTextRule()) << c.text;
+            Leave();
+            EXPECT_EQ(frame->text(), HexText(inUse)) << c.text << ": once left, the colour in use";
+            EXPECT_TRUE(frame->accessibleDescription().isEmpty()) << c.text;
+        }
+
+        // The stop table's colour cells take the same.
+        const TColor stopBefore = Document().Design().Look(lustrel::bsNormal).Stops[0].Color;
+        table->item(0, 1)->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(Document().Design().Look(lustrel::bsNormal).Stops[0].Color, c.taken >= 0 ? c.taken : stopBefore)
+            << c.text;
+        EXPECT_EQ(table->item(0, 1)->text(), HexText(c.taken >= 0 ? c.taken : stopBefore)) << c.text;
+    }
+}
+
+TEST_F(ShownStudio, UndoFromAFieldUndoesTheDocument)
+{
+    QLineEdit* frame = Field("Hover frame colour");
+    const TColor start = FStart.Look(lustrel::bsHover).Frame;
+    Type(frame, QStringLiteral("#AA0000"));
+    ASSERT_EQ(Document().Design().Look(lustrel::bsHover).Frame, 0x0000AA);
+    ASSERT_TRUE(frame->hasFocus());
+
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document().Design(), FStart);
+    EXPECT_EQ(frame->text(), HexText(start));
+    EXPECT_EQ(FWindow->Preview(lustrel::bsHover)->hoverFrameColor(), ToQColor(start));
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Document().Design().Look(lustrel::bsHover).Frame, 0x0000AA);
+    EXPECT_EQ(frame->text(), QStringLiteral("#AA0000"));
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+    Leave(); // leaving the field is no new edit
+    EXPECT_EQ(Document().Design(), FStart);
+    EXPECT_EQ(Document().UndoStack().index(), 0);
+
+    // Typing not yet applied is dropped first; the next Ctrl+Z undoes the document.
+    QLineEdit* caption = Field("Caption");
+    Type(caption, QStringLiteral("Cosine"));
+    Type(caption, QStringLiteral("Tangent"), false);
+    QTest::keyClick(caption, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(caption->text(), QStringLiteral("Cosine"));
+    QTest::keyClick(caption, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(caption->text(), QString::fromStdString(FStart.Options.Caption));
+    EXPECT_EQ(Document().Design(), FStart);
 }
 
 } // namespace
