@@ -1,4 +1,5 @@
 #include "SlowMotion.h"
+#include "NamedComboBox.h"
 #include "FormFile.h"
 
 #include <Render.h>
@@ -81,9 +82,8 @@ SlowMotionView::SlowMotionView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* controls = new QHBoxLayout;
-    FMotion = new QComboBox(this);
+    FMotion = new NamedComboBox(tr("Slow motion animation"), this);
     FMotion->addItems({tr("Hover fade"), tr("Click shadow")});
-    FMotion->setAccessibleName(tr("Slow motion animation"));
     FTick = new QSlider(Qt::Horizontal, this);
     FTick->setAccessibleName(tr("Slow motion tick"));
     FTick->setPageStep(1);

@@ -6,6 +6,7 @@
 #include "FormFile.h"
 #include "GradientText.h"
 #include "IconFile.h"
+#include "NamedComboBox.h"
 #include "Presets.h"
 #include "Preview.h"
 #include "SlowMotion.h"
@@ -137,9 +138,9 @@ QWidget* StudioWindow::MakeLookColumn(EButtonState look)
     });
 
     auto* form = new QFormLayout;
-    FDirections[look] = new QComboBox(box);
-    FDirections[look]->addItems({tr("Vertical"), tr("Horizontal")});
-    FDirections[look]->setAccessibleName(tr("%1 gradient direction").arg(LookTitle(look)));
+    // The items say how the bar above reads: its left end is the button's top or its left edge.
+    FDirections[look] = new NamedComboBox(tr("%1 gradient direction").arg(LookTitle(look)), box);
+    FDirections[look]->addItems({tr("Top to bottom"), tr("Left to right")});
     connect(FDirections[look], &QComboBox::activated, this,
             [this, look](int index) { FDocument.SetHorizontal(look, index == 1); });
     form->addRow(tr("Direction"), FDirections[look]);
@@ -179,9 +180,8 @@ QWidget* StudioWindow::MakeStopTable()
     auto* box = new QGroupBox(tr("Stops"), this);
     auto* layout = new QVBoxLayout(box);
     // Which look's stops the table and the keys edit, in sight and chosen by keyboard too.
-    FTableTitle = new QComboBox(box);
+    FTableTitle = new NamedComboBox(tr("Look whose stops the table edits"), box);
     for (EButtonState look : kLooks) FTableTitle->addItem(tr("%1 gradient").arg(LookTitle(look)));
-    FTableTitle->setAccessibleName(tr("Look whose stops the table edits"));
     connect(FTableTitle, &QComboBox::activated, this, [this](int index) { SetTableLook(EButtonState(index)); });
     layout->addWidget(FTableTitle);
     FTable = new QTableWidget(0, 2, box);
@@ -263,9 +263,9 @@ QWidget* StudioWindow::MakeOptions()
     FShowInner = new QCheckBox(tr("Inner frame"), box);
     FInnerIncrement = new QSpinBox(box);
     FInnerIncrement->setRange(0, 255);
-    FHoverStyle = new QComboBox(box);
+    FHoverStyle = new NamedComboBox(tr("Hover style"), box);
     FHoverStyle->addItems({tr("Blend"), tr("Stretch")});
-    FEffectStyle = new QComboBox(box);
+    FEffectStyle = new NamedComboBox(tr("Click effect"), box);
     FEffectStyle->addItems({tr("Perspective"), tr("Revers"), tr("Zoom"), tr("Sine")});
 
     form->addRow(tr("Caption (&& for a mnemonic)"), named(FCaption, tr("Caption")));
@@ -280,8 +280,8 @@ QWidget* StudioWindow::MakeOptions()
     form->addRow(named(FShowRect, tr("Frame")));
     form->addRow(named(FShowInner, tr("Inner frame")));
     form->addRow(tr("Inner frame increment"), named(FInnerIncrement, tr("Inner frame increment")));
-    form->addRow(tr("Hover"), named(FHoverStyle, tr("Hover style")));
-    form->addRow(tr("Click effect"), named(FEffectStyle, tr("Effect style")));
+    form->addRow(tr("Hover"), FHoverStyle);
+    form->addRow(tr("Click effect"), FEffectStyle);
 
     connect(FCaption, &QLineEdit::editingFinished, this, &StudioWindow::OptionsEdited);
     connect(FFontName, &QLineEdit::editingFinished, this, &StudioWindow::OptionsEdited);
@@ -618,7 +618,7 @@ void StudioWindow::PickFrameColor(EButtonState look)
 void StudioWindow::PickColor(const QColor& initial, const QString& title,
                              std::function<void(const QColor&, int)> apply)
 {
-    if (FPicker) FPicker->accept();
+    if (FPicker && FPicker->isVisible()) FPicker->accept();
     // The design's own colours first among the swatches, so that a colour already used is one click away.
     QList<QColor> used;
     const ButtonDesign& design = FDocument.Design();
@@ -645,6 +645,8 @@ void StudioWindow::PickColor(const QColor& initial, const QString& title,
     });
     connect(picker, &QColorDialog::colorSelected, this, [apply, gesture](const QColor& color) { apply(color, gesture); });
     connect(picker, &QDialog::rejected, this, [apply, gesture, initial] { apply(initial, gesture); });
+    // Closed, it is deleted later: until then nothing it says is a pick.
+    connect(picker, &QDialog::finished, this, [this, picker] { picker->disconnect(this); });
     picker->show();
 }
 

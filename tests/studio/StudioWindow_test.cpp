@@ -7,8 +7,12 @@
 
 #include <lustrel/Button.h>
 
+#include <QAccessible>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +24,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +285,92 @@ TEST_F(ShownStudio, UndoFromAFieldUndoesTheDocument)
     QTest::keyClick(caption, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(caption->text(), QString::fromStdString(FStart.Options.Caption));
     EXPECT_EQ(Document().Design(), FStart);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShownStudio, EveryControlIsNamedForItsPurpose)
+{
+    for (QWidget* widget : FWindow->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(FWindow.get()) || widget->focusPolicy() == Qt::NoFocus || widget->focusProxy())
+            continue;
+        if (qobject_cast<QLineEdit*>(widget) && qobject_cast<QAbstractSpinBox*>(widget->parentWidget())) continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        const QString name = accessible->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << widget->metaObject()->className();
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            EXPECT_NE(name, combo->currentText()) << "a combo box announced by its value";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShownStudio, TabGoesThroughTheWindowAndTheKeysEditAnyLook)
+{
+    auto* choice = Named<QComboBox>(*FWindow, "Look whose stops the table edits");
+    auto* table = Named<QTableWidget>(*FWindow, "Normal stop table");
+    choice->setFocus();
+    QTest::keyClick(choice, Qt::Key_Down);
+    EXPECT_EQ(FWindow->TableLook(), lustrel::bsHover);
+    EXPECT_EQ(table->accessibleName(), QStringLiteral("Hover stop table"));
+    QTest::keyClick(choice, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Down); // a row chosen: the hover bar's stop follows
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_FALSE(table->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == table);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), choice);
+    EXPECT_EQ(FWindow->TableLook(), lustrel::bsHover); // passing through the table changed nothing
+
+    // Tab goes round the whole window and comes back.
+    QWidget* start = QApplication::focusWidget();
+    int presses = 0;
+    std::set<QWidget*> seen;
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen.insert(QApplication::focusWidget());
+    } while (QApplication::focusWidget() != start && ++presses < 300);
+    EXPECT_LT(presses, 300);
+    EXPECT_TRUE(seen.count(table));
+    EXPECT_TRUE(seen.count(Named<QWidget>(*FWindow, "Caption")));
+
+    // Return on the hover bar's selected stop opens the picker on it; each colour it shows is seen at once,
+    // and cancel brings the first back with no step left.
+    auto* bar = Named<QWidget>(*FWindow, "Hover gradient stops");
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_End);
+    QTest::keyClick(bar, Qt::Key_Return);
+    QColorDialog* picker = FWindow->Picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->isModal());
+    const size_t last = FStart.Look(lustrel::bsHover).Stops.size() - 1;
+    picker->setCurrentColor(QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(Document().Design().Look(lustrel::bsHover).Stops[last].Color, 0x563412);
+    picker->setCurrentColor(QColor(0x65, 0x43, 0x21));
+    EXPECT_EQ(Document().UndoStack().count(), 1);
+    picker->reject();
+    EXPECT_EQ(Document().Design(), FStart);
+    EXPECT_EQ(Document().UndoStack().index(), 0);
+
+    // Picked and kept: one step. The design's colours are among the swatches.
+    QTest::keyClick(bar, Qt::Key_Return);
+    picker = FWindow->Picker();
+    ASSERT_NE(picker, nullptr);
+    bool swatched = false;
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        swatched = swatched || QColorDialog::customColor(i) == ToQColor(FStart.Look(lustrel::bsDown).Frame);
+    EXPECT_TRUE(swatched);
+    picker->setCurrentColor(QColor(0x12, 0x34, 0x56));
+    picker->accept();
+    EXPECT_EQ(Document().Design().Look(lustrel::bsHover).Stops[last].Color, 0x563412);
+    EXPECT_EQ(Document().UndoStack().count(), 1);
 }
 
 } // namespace
