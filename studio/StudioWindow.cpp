@@ -25,7 +25,6 @@
 #include <QGuiApplication>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -73,33 +72,42 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
     for (EButtonState look : kLooks) looks->addWidget(MakeLookColumn(look));
     layout->addLayout(looks);
 
+    // The lower row: what to try and its slow motion on the left, the stops, the options. It fits a 1366x768
+    // screen, so slow motion sits beside the looks' tools rather than under all of them.
     auto* lower = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
     auto* tryIt = new QGroupBox(tr("Try it"), central);
     auto* tryLayout = new QVBoxLayout(tryIt);
     FInteractive = new Button(QString(), tryIt);
     FInteractive->setAccessibleName(tr("Interactive button"));
     tryLayout->addWidget(FInteractive, 0, Qt::AlignCenter);
-    tryLayout->addWidget(new QLabel(tr("Hover it for the fade, click it for the shadow."), tryIt));
+    auto* hint = new QLabel(tr("Hover it for the fade, click it for the shadow."), tryIt);
+    hint->setWordWrap(true);
+    tryLayout->addWidget(hint);
     auto* copy = new QToolButton(tryIt);
     copy->setText(tr("Copy as"));
     copy->setAccessibleName(tr("Copy the design as"));
     copy->setPopupMode(QToolButton::InstantPopup);
     tryLayout->addWidget(copy, 0, Qt::AlignCenter);
-    lower->addWidget(tryIt);
+    left->addWidget(tryIt);
+    auto* slowMotion = new QGroupBox(tr("Slow motion"), central);
+    slowMotion->setAccessibleName(tr("Slow motion"));
+    auto* slowLayout = new QVBoxLayout(slowMotion);
+    slowLayout->setContentsMargins(4, 4, 4, 4);
+    FSlowMotion = new SlowMotionView(slowMotion);
+    slowLayout->addWidget(FSlowMotion);
+    left->addWidget(slowMotion, 1);
+    lower->addLayout(left);
     lower->addWidget(MakeStopTable(), 1);
     lower->addWidget(MakeOptions());
     layout->addLayout(lower, 1);
     setCentralWidget(central);
 
-    auto* slowMotion = new QDockWidget(tr("Slow motion"), this);
-    slowMotion->setObjectName(QStringLiteral("slowMotion"));
-    FSlowMotion = new SlowMotionView(slowMotion);
-    slowMotion->setWidget(FSlowMotion);
-    slowMotion->setAccessibleName(tr("Slow motion"));
-    addDockWidget(Qt::BottomDockWidgetArea, slowMotion);
-
     MakeActions();
-    menuBar()->addMenu(tr("&View"))->addAction(slowMotion->toggleViewAction());
+    QAction* showSlowMotion = menuBar()->addMenu(tr("&View"))->addAction(tr("&Slow motion"));
+    showSlowMotion->setCheckable(true);
+    showSlowMotion->setChecked(true);
+    connect(showSlowMotion, &QAction::toggled, slowMotion, &QWidget::setVisible);
     copy->setMenu(FCopyMenu);
     connect(&FDocument, &DesignDocument::Changed, this, &StudioWindow::Refresh);
     connect(&FDocument.UndoStack(), &QUndoStack::cleanChanged, this,
@@ -120,10 +128,16 @@ QWidget* StudioWindow::MakeLookColumn(EButtonState look)
 
     FMarks[look] = new QLabel(box);
     FMarks[look]->setAccessibleName(tr("%1 look differences").arg(LookTitle(look)));
+    FMarks[look]->setWordWrap(true);
+    FMarks[look]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(FMarks[look]);
 
     FContrast[look] = new QLabel(box);
     FContrast[look]->setAccessibleName(tr("%1 look caption contrast").arg(LookTitle(look)));
+    // A warning is longer and bold: it wraps within the column instead of widening the window.
+    FContrast[look]->setWordWrap(true);
+    FContrast[look]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FContrast[look]->setMinimumHeight(2 * FContrast[look]->fontMetrics().height() + 2);
     column->addWidget(FContrast[look]);
 
     FBars[look] = new StopBar(FDocument, look, box);
@@ -276,9 +290,12 @@ QWidget* StudioWindow::MakeOptions()
     form->addRow(tr("Icon"), iconRow);
     form->addRow(tr("Width"), named(FWidth, tr("Width")));
     form->addRow(tr("Height"), named(FHeight, tr("Height")));
-    form->addRow(named(FRound, tr("Round corners")));
-    form->addRow(named(FShowRect, tr("Frame")));
-    form->addRow(named(FShowInner, tr("Inner frame")));
+    auto* drawRow = new QHBoxLayout;
+    drawRow->addWidget(named(FRound, tr("Round corners")));
+    drawRow->addWidget(named(FShowRect, tr("Frame")));
+    drawRow->addWidget(named(FShowInner, tr("Inner frame")));
+    drawRow->addStretch();
+    form->addRow(tr("Draw"), drawRow);
     form->addRow(tr("Inner frame increment"), named(FInnerIncrement, tr("Inner frame increment")));
     form->addRow(tr("Hover"), FHoverStyle);
     form->addRow(tr("Click effect"), FEffectStyle);
@@ -370,13 +387,69 @@ void StudioWindow::MakePresetMenu()
             });
     });
     presets->addAction(tr("&Save as preset..."), this, &StudioWindow::SavePreset);
+    presets->addAction(tr("&Rename a preset..."), this, &StudioWindow::RenamePreset);
+    presets->addAction(tr("&Delete a preset..."), this, &StudioWindow::DeletePreset);
+}
+
+QString StudioWindow::AskText(const QString& title, const QString& label, const QString& text, bool* ok)
+{
+    // A dialog wide enough for its title: the static helper sizes it to the field alone.
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    dialog.setMinimumWidth(std::max(320, dialog.fontMetrics().horizontalAdvance(title) + 160));
+    *ok = dialog.exec() == QDialog::Accepted;
+    return dialog.textValue();
+}
+
+QString StudioWindow::AskPreset(const QString& title)
+{
+    const QStringList names = UserPresetNames();
+    if (names.isEmpty()) {
+        statusBar()->showMessage(tr("There are no presets of your own yet"), 5000);
+        return QString();
+    }
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(tr("Preset"));
+    dialog.setComboBoxItems(names);
+    dialog.setMinimumWidth(std::max(320, dialog.fontMetrics().horizontalAdvance(title) + 160));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+void StudioWindow::RenamePreset()
+{
+    const QString from = AskPreset(tr("Rename a preset"));
+    if (from.isEmpty()) return;
+    bool ok = false;
+    const QString to = AskText(tr("Rename the preset %1").arg(from), tr("New name"), from, &ok);
+    if (!ok) return;
+    try {
+        statusBar()->showMessage(tr("Renamed to %1").arg(RenameUserPreset(from, to)), 5000);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Rename a preset"), QString::fromStdString(error.Message()));
+    }
+}
+
+void StudioWindow::DeletePreset()
+{
+    const QString name = AskPreset(tr("Delete a preset"));
+    if (name.isEmpty() ||
+        QMessageBox::question(this, tr("Delete a preset"), tr("Delete the preset %1?").arg(name)) != QMessageBox::Yes)
+        return;
+    try {
+        DeleteUserPreset(name);
+        statusBar()->showMessage(tr("Deleted the preset %1").arg(name), 5000);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Delete a preset"), QString::fromStdString(error.Message()));
+    }
 }
 
 void StudioWindow::SavePreset()
 {
     bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("Save as preset"), tr("Name"), QLineEdit::Normal,
-                                               QString::fromStdString(FButtonName), &ok);
+    const QString name = AskText(tr("Save as preset"), tr("Name"), QString::fromStdString(FButtonName), &ok);
     if (!ok) return;
     const QString file = PresetFileName(name);
     if (!file.isEmpty() && UserPresetNames().contains(file) &&

@@ -91,6 +91,11 @@ private:
     // The demo's looks, the user's, and saving the design as one of the user's.
     void MakePresetMenu();
     void SavePreset();
+    void RenamePreset();
+    void DeletePreset();
+    QString AskText(const QString& title, const QString& label, const QString& text, bool* ok);
+    // One of the user's presets, or empty.
+    QString AskPreset(const QString& title);
 
     DesignDocument FDocument;
     QString FPath;

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -371,6 +372,27 @@ TEST_F(ShownStudio, TabGoesThroughTheWindowAndTheKeysEditAnyLook)
     picker->accept();
     EXPECT_EQ(Document().Design().Look(lustrel::bsHover).Stops[last].Color, 0x563412);
     EXPECT_EQ(Document().UndoStack().count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShownStudio, TheLayoutFitsASmallScreenAndHoldsStillForAWarning)
+{
+    const QSize minimum = FWindow->minimumSizeHint();
+    EXPECT_LE(minimum.width(), 1366);
+    EXPECT_LE(minimum.height(), 768 - 60) << "room for a title bar and a panel";
+    const QSize before = FWindow->sizeHint();
+    const QSize shown = FWindow->size();
+    // A caption the colour of the face: every look warns, in bold and at length.
+    ButtonOptions options = Document().Design().Options;
+    options.FontColor = Document().Design().Look(lustrel::bsNormal).Stops[0].Color;
+    Document().SetOptions(options);
+    QApplication::processEvents();
+    EXPECT_TRUE(Named<QLabel>(*FWindow, "Hover look caption contrast")->text().contains(QStringLiteral("under")));
+    EXPECT_EQ(FWindow->sizeHint(), before);
+    EXPECT_EQ(FWindow->size(), shown);
 }
 
 } // namespace
