@@ -38,8 +38,15 @@ std::vector<MotionFrame> MotionFrames(const ButtonDesign& design, Motion motion)
         return frames;
     }
 
-    const std::vector<render::Frame> shadow = render::ShadowFrames(description, kButton);
-    render::Stage stage(description, kButton);
+    // A real click comes with the pointer on the button, its fade done: the shadow takes the hover look. The
+    // stage presses without a pointer, and the press gives the focus, so it is given a button whose normal and
+    // focused looks are the hover look.
+    ButtonDesign clicked = design;
+    clicked.Look(lustrel::bsNormal) = design.Look(lustrel::bsHover);
+    clicked.Look(lustrel::bsFocused) = design.Look(lustrel::bsHover);
+    const std::string clickedDescription = FormText(kButton, clicked);
+    const std::vector<render::Frame> shadow = render::ShadowFrames(clickedDescription, kButton);
+    render::Stage stage(clickedDescription, kButton);
     const double ratio = stage.Ratio();
     const QRect button(0, 0, design.Options.Width, design.Options.Height);
     QRect area = button;

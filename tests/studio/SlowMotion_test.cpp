@@ -46,18 +46,21 @@ TEST(StudioSlowMotion, TheShadowShowsNineteenTicksAndTheTwentiethEndsIt)
     EXPECT_TRUE(frames.front().Label.startsWith(QStringLiteral("tick 1 of 20: opacity ")))
         << frames.front().Label.toStdString();
     EXPECT_EQ(frames.back().Label, QStringLiteral("tick 20 of 20: the shadow has ended"));
-    // The first frame holds the shadow's red somewhere; the last only the form and the outline.
-    const auto redPixels = [](const QImage& image) {
+    // A real click comes with the pointer on the button: the shadow holds the hover look's blue, not the normal
+    // look's red; the last frame only the form and the outline.
+    const auto pixels = [](const QImage& image, bool blue) {
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
-                count += c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+                const int main = blue ? c.blue() : c.red(), other = blue ? c.red() : c.blue();
+                count += main > c.green() + 60 && main > other + 60;
             }
         return count;
     };
-    EXPECT_GT(redPixels(frames.front().Image), 0);
-    EXPECT_EQ(redPixels(frames.back().Image), 0);
+    EXPECT_GT(pixels(frames.front().Image, true), 0);
+    EXPECT_EQ(pixels(frames.front().Image, false), 0);
+    EXPECT_EQ(pixels(frames.back().Image, true), 0);
 }
 
 TEST(StudioSlowMotion, TheViewScrubsTheAnimationChosen)
