@@ -61,8 +61,8 @@ constexpr lustrel::TFontStyle kFontStyles[] = {lustrel::fsBold, lustrel::fsItali
 } // namespace
 
 StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, const std::string& buttonName,
-                           QWidget* parent)
-    : QMainWindow(parent), FDocument(design), FPath(path), FButtonName(buttonName)
+                           QWidget* parent, std::string opened)
+    : QMainWindow(parent), FDocument(design), FPath(path), FButtonName(buttonName), FOpenedText(std::move(opened))
 {
     ShowPath();
     auto* central = new QWidget(this);
@@ -760,7 +760,7 @@ bool StudioWindow::Save()
         return !FPath.isEmpty() && FDocument.UndoStack().isClean();
     }
     try {
-        const bool written = SaveButtonToFile(FPath, FButtonName, FDocument.Design());
+        const bool written = SaveButtonToFile(FPath, FButtonName, FDocument.Design(), FOpenedText);
         FDocument.UndoStack().setClean();
         statusBar()->showMessage(written ? tr("Saved %1 into %2").arg(QString::fromStdString(FButtonName), FPath)
                                          : tr("%1 already holds this design").arg(FPath),
@@ -785,7 +785,7 @@ bool StudioWindow::SaveAs(const QString& path)
     try {
         const std::string name = FButtonName.empty() ? std::string("Lustrel1") : FButtonName;
         const std::string source = FPath.isEmpty() ? std::string() : ReadTextFile(FPath);
-        SaveButtonAs(source, path, name, FDocument.Design());
+        SaveButtonAs(source, path, name, FDocument.Design(), FOpenedText);
         FPath = path;
         FButtonName = name;
         FDocument.UndoStack().setClean();
@@ -847,6 +847,7 @@ void StudioWindow::Open()
         const FormButton button = ReadButton(text, name.toStdString());
         FPath = path;
         FButtonName = button.Name;
+        FOpenedText = text;
         ShowPath();
         FDocument.Load(button.Design);
     } catch (const lustrel::Exception& error) {

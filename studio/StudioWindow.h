@@ -36,9 +36,10 @@ class StudioWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `path` is the form the design came from (empty: none, and Ctrl+S has nowhere to save).
+    // `path` is the form the design came from (empty: none, and Ctrl+S has nowhere to save), `opened` its text
+    // as read: a value undone back to it is saved as that text wrote it.
     StudioWindow(const ButtonDesign& design, const QString& path, const std::string& buttonName,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, std::string opened = {});
 
     DesignDocument& Document() { return FDocument; }
     // Makes what waits for the window's first paint (the slow-motion frames) now: for a screenshot.
@@ -100,6 +101,7 @@ private:
     DesignDocument FDocument;
     QString FPath;
     std::string FButtonName;
+    std::string FOpenedText;
     EButtonState FTableLook = lustrel::bsNormal;
     bool FRefreshing = false;
 

@@ -13,7 +13,6 @@ FAIL lines on stdout. Run with Debian's python3 (python3-gi, gir1.2-atspi-2.0).
 """
 
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -281,15 +280,11 @@ def keyboard(pid, form, original):
     until("the frame field focused again", lambda: field.get_state_set().contains(Atspi.StateType.FOCUSED))
     keys("ctrl+z", "ctrl+z")
     keys("ctrl+s")
-    # The saver rewrites a value it changes with its own line breaks: the bytes agree once a string's pieces
-    # joined across lines are joined again.
-    def joined(path):
-        return re.sub(r"[ ]*\+[ ]*\r?\n[ ]*", "", open(path).read())
-
-    until("the original text saved", lambda: joined(form) == joined(original), 10)
+    # Every value is back to what the form held when opened, so the saver writes the form's own text again.
+    original_bytes = open(original, "rb").read()
+    until("the original bytes saved", lambda: open(form, "rb").read() == original_bytes, 10)
     print("keys alone changed and saved a hover stop's colour; Ctrl+Q asked and Escape kept the work; banana was "
-          "refused in place; undo from a field saved the original text (bytes equal: %s)"
-          % (open(form, "rb").read() == open(original, "rb").read()))
+          "refused in place; undo from a field saved the original bytes")
 
 
 def refused(pid, form, line):
