@@ -244,7 +244,8 @@ std::string Cpp(const ButtonDesign& design, const std::string& name)
 std::string Qml(const ButtonDesign& design)
 {
     const ButtonOptions& o = design.Options;
-    std::string text = "import Lustrel\n\nLustrelButton {\n";
+    // The font's grouped properties (font.pixelSize, ...) come with QtQuick's value types.
+    std::string text = "import QtQuick\nimport Lustrel\n\nLustrelButton {\n";
     const auto line = [&](const std::string& name, const std::string& value) {
         text += "    " + name + ": " + value + "\n";
     };

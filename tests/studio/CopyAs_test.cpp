@@ -103,6 +103,7 @@ TEST(StudioCopyAs, EachFormatGivesItsText)
          "button->setEffectStyle(lustrel::Button::EffectStyle::Reverse);\n"
          "button->setFixedSize(120, 30);\n"},
         {CopyFormat::Qml,
+         "import QtQuick\n"
          "import Lustrel\n"
          "\n"
          "LustrelButton {\n"
