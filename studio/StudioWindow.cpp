@@ -10,6 +10,7 @@
 #include "Presets.h"
 #include "Preview.h"
 #include "SlowMotion.h"
+#include "Zoom.h"
 #include "StopBar.h"
 
 #include <lustrel/Button.h>
@@ -98,6 +99,13 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
     slowLayout->addWidget(FSlowMotion);
     left->addWidget(slowMotion, 1);
     lower->addLayout(left);
+    auto* zoom = new QGroupBox(tr("Zoom"), central);
+    zoom->setAccessibleName(tr("Zoom"));
+    auto* zoomLayout = new QVBoxLayout(zoom);
+    zoomLayout->setContentsMargins(4, 4, 4, 4);
+    FZoom = new ZoomView(zoom);
+    zoomLayout->addWidget(FZoom);
+    lower->addWidget(zoom, 1);
     lower->addWidget(MakeStopTable(), 1);
     lower->addWidget(MakeOptions());
     layout->addLayout(lower, 1);
@@ -109,6 +117,10 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
     showSlowMotion->setChecked(true);
     connect(showSlowMotion, &QAction::toggled, slowMotion, &QWidget::setVisible);
     copy->setMenu(FCopyMenu);
+    std::vector<ZoomView::Source> zoomed;
+    for (EButtonState look : kLooks) zoomed.push_back({tr("%1 look").arg(LookTitle(look)), FPreviews[look]});
+    zoomed.push_back({tr("Try it"), FInteractive});
+    FZoom->SetSources(zoomed);
     connect(&FDocument, &DesignDocument::Changed, this, &StudioWindow::Refresh);
     connect(&FDocument.UndoStack(), &QUndoStack::cleanChanged, this,
             [this](bool clean) { setWindowModified(!clean); });
@@ -199,6 +211,8 @@ QWidget* StudioWindow::MakeStopTable()
     connect(FTableTitle, &QComboBox::activated, this, [this](int index) { SetTableLook(EButtonState(index)); });
     layout->addWidget(FTableTitle);
     FTable = new QTableWidget(0, 2, box);
+    // Both columns stay in view when the zoom beside it takes its share of a narrow window.
+    FTable->setMinimumWidth(250);
     FTable->setHorizontalHeaderLabels({tr("Position (0-1000)"), tr("Colour")});
     FTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     FTable->horizontalHeader()->setStretchLastSection(true);

@@ -31,6 +31,7 @@ namespace studio {
 class ColorField;
 class SlowMotionView;
 class StopBar;
+class ZoomView;
 
 class StudioWindow : public QMainWindow {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
     DesignDocument& Document() { return FDocument; }
     // Makes what waits for the window's first paint (the slow-motion frames) now: for a screenshot.
     void MakePendingFrames();
+    ZoomView& Zoom() const { return *FZoom; }
     // The live button that shows one look.
     lustrel::Button* Preview(EButtonState look) const { return FPreviews[look]; }
     // Saves into the form it opened; false (after a message) when that failed or there is no form.
@@ -114,6 +116,7 @@ private:
     lustrel::Button* FInteractive = nullptr;
     QMenu* FCopyMenu = nullptr;
     SlowMotionView* FSlowMotion = nullptr;
+    ZoomView* FZoom = nullptr;
     QComboBox* FTableTitle = nullptr;
     QPointer<QColorDialog> FPicker;
     QTableWidget* FTable = nullptr;

@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "FormFile.h"
 #include "StudioWindow.h"
+#include "Zoom.h"
 
 #include <lustrel/Button.h>
 
@@ -377,6 +378,50 @@ TEST_F(ShownStudio, TabGoesThroughTheWindowAndTheKeysEditAnyLook)
 } // namespace
 
 namespace {
+
+TEST(StudioZoom, EachDevicePixelBecomesASquareOfItsOwnColour)
+{
+    QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
+    const QRgb colours[] = {0xFF102030, 0xFFFFFFFF, 0x80400000, 0xFF000000, 0xFF0000FF, 0x00000000};
+    for (int i = 0; i < 6; ++i) image.setPixel(i % 3, i / 3, colours[i]);
+    image.setDevicePixelRatio(2);
+    for (int factor : {1, 2, 7, 8}) {
+        const QImage zoomed = Magnified(image, factor);
+        ASSERT_EQ(zoomed.size(), QSize(3 * factor, 2 * factor));
+        EXPECT_EQ(zoomed.devicePixelRatio(), 2);
+        for (int y = 0; y < zoomed.height(); ++y)
+            for (int x = 0; x < zoomed.width(); ++x)
+                ASSERT_EQ(zoomed.pixel(x, y), colours[(y / factor) * 3 + x / factor]) << factor << ": " << x << "," << y;
+    }
+}
+
+TEST_F(ShownStudio, ZoomShowsALiveLookMagnifiedOverTheBackgroundChosen)
+{
+    ZoomView& zoom = FWindow->Zoom();
+    zoom.SetSource(int(lustrel::bsHover));
+    zoom.SetFactor(8);
+    zoom.SetBackground(ZoomView::kDark);
+    lustrel::Button& preview = *FWindow->Preview(lustrel::bsHover);
+    const QImage pixels = DevicePixels(preview, ZoomView::kDark);
+    EXPECT_EQ(zoom.Shown(), Magnified(pixels, 8));
+    ASSERT_EQ(zoom.Shown().size(), preview.size() * 8);
+    // Round corners: the background shows where the button draws nothing.
+    EXPECT_EQ(QColor(zoom.Shown().pixel(0, 0)), ZoomView::kDark);
+    EXPECT_EQ(QColor(zoom.Shown().pixel(zoom.Shown().width() / 2, zoom.Shown().height() / 2)),
+              QColor(pixels.pixel(pixels.width() / 2, pixels.height() / 2)));
+
+    // It follows the design as the preview repaints, and the background chosen.
+    ButtonDesign design = Document().Design();
+    for (GradientStop& stop : design.Look(lustrel::bsHover).Stops) stop.Color = 0x0000FF; // red
+    Document().SetDesign(design, QStringLiteral("red"));
+    const QColor chosen(0x12, 0x34, 0x56);
+    zoom.SetBackground(chosen);
+    for (int round = 0; round < 10; ++round) QApplication::processEvents();
+    EXPECT_EQ(QColor(zoom.Shown().pixel(zoom.Shown().width() / 2, zoom.Shown().height() / 2 + 60)), QColor(Qt::red));
+    EXPECT_EQ(QColor(zoom.Shown().pixel(0, 0)), chosen);
+    zoom.SetFactor(1);
+    EXPECT_EQ(zoom.Shown(), DevicePixels(preview, chosen).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
 
 TEST_F(ShownStudio, TheLayoutFitsASmallScreenAndHoldsStillForAWarning)
 {
