@@ -1,7 +1,7 @@
 #pragma once
 // A design as text to paste elsewhere: the gradient's stored text, the button's object in a form description,
-// a Qt style sheet, C++ and QML for the Qt faces, the theme file, and the render tool's command line (which reads the
-// form as saved, not the edits since).
+// a Qt style sheet for the button (and one for a plain QPushButton), C++ and QML for the Qt faces, the theme file,
+// and the render tool's command line, which carries the design as it is now.
 
 #include "Design.h"
 
@@ -9,18 +9,18 @@
 
 namespace studio {
 
-enum class CopyFormat { Gradient, FormObject, StyleSheet, Cpp, Qml, Theme, RenderCommand };
+enum class CopyFormat { Gradient, FormObject, StyleSheet, PushButtonStyleSheet, Cpp, Qml, Theme, RenderCommand };
 constexpr CopyFormat kCopyFormats[] = {CopyFormat::Gradient, CopyFormat::FormObject, CopyFormat::StyleSheet,
-                                       CopyFormat::Cpp,      CopyFormat::Qml,        CopyFormat::Theme,
-                                       CopyFormat::RenderCommand};
+                                       CopyFormat::PushButtonStyleSheet, CopyFormat::Cpp, CopyFormat::Qml,
+                                       CopyFormat::Theme, CopyFormat::RenderCommand};
 // "Gradient text", "Form object", ...: for menus.
 const char* CopyFormatTitle(CopyFormat format);
 
 struct CopySource {
     const ButtonDesign* Design = nullptr;
     EButtonState Look = lustrel::bsNormal; // the look whose gradient CopyFormat::Gradient gives
-    std::string ButtonName = "Lustrel1";   // a form identifier
-    std::string FormPath;                  // the file the render command reads; empty: a placeholder
+    std::string ButtonName = "Lustrel1";   // a form identifier, also the object name the style sheets select
+    std::string FormPath;                  // the file the design came from (the command carries the design itself)
 };
 
 // Raises Exception when the design cannot be written (the form writer's own check).

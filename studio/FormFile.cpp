@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace studio {
 
@@ -247,6 +248,61 @@ std::string Apply(std::string_view text, std::vector<Edit> edits)
     return out;
 }
 
+const TFormOutline::TProperty* LastEntry(const TFormOutline& outline, size_t object, const std::string& path)
+{
+    // The last statement of a property is the one that counts.
+    const TFormOutline::TProperty* entry = nullptr;
+    for (const TFormOutline::TProperty& p : outline.Properties)
+        if (p.Object == object && SameText(p.Path, path)) entry = &p;
+    return entry;
+}
+
+// The text the button was opened from, its outline and its values; empty when there is none, or when it does not
+// hold the button or lays out its lines otherwise (its bytes would not fit the text saved into).
+struct OpenedText {
+    std::string_view Text;
+    TFormOutline Outline;
+    size_t Object = 0;
+    std::vector<Field> Values;
+};
+
+OpenedText ReadOpened(std::string_view opened, const std::string& name, const std::string& newline)
+{
+    OpenedText result;
+    if (opened.empty()) return result;
+    const bool crlf = opened.find("\r\n") != std::string_view::npos;
+    if (crlf != (newline == "\r\n")) return result;
+    try {
+        TDescribedForm form(opened, {}, &result.Outline);
+        result.Object = FindButtonObject(result.Outline, form, name);
+        result.Values = Fields(DesignOf(*dynamic_cast<TLustrel*>(form.FindComponent(result.Outline.Objects[result.Object].Name))));
+        result.Text = opened;
+    } catch (const Exception&) {
+        result = OpenedText();
+    }
+    return result;
+}
+
+// A value back to what the opened text holds gets that text's bytes again: its own statement, or, when it left
+// the property out, the statement since added taken out with its line. Nothing when the value is another, or
+// the statement's place differs from the opened one's (another indentation, not alone on its line).
+std::optional<Edit> BackToOpened(std::string_view text, const TFormOutline::TProperty* entry,
+                                 const OpenedText& opened, const Field& wanted, size_t field,
+                                 const std::string& newline)
+{
+    if (opened.Text.empty() || !entry || !(opened.Values[field].Value == wanted.Value)) return std::nullopt;
+    const size_t lineStart = LineStart(text, entry->Begin);
+    if (const TFormOutline::TProperty* was = LastEntry(opened.Outline, opened.Object, wanted.Path)) {
+        if (IndentAt(text, entry->Begin) != IndentAt(opened.Text, was->Begin)) return std::nullopt;
+        return Edit{entry->Begin, entry->End, std::string(opened.Text.substr(was->Begin, was->End - was->Begin))};
+    }
+    const bool blanksBefore =
+        text.substr(lineStart, entry->Begin - lineStart).find_first_not_of(" \t") == std::string_view::npos;
+    const bool lineEndsAfter = text.substr(entry->End, newline.size()) == newline;
+    if (!blanksBefore || !lineEndsAfter || lineStart < newline.size()) return std::nullopt;
+    return Edit{lineStart - newline.size(), entry->End, std::string()};
+}
+
 } // namespace
 
 std::vector<std::string> ButtonNames(std::string_view description)
@@ -270,7 +326,8 @@ FormButton ReadButton(std::string_view description, const std::string& name)
     return {object.Name, DesignOf(*dynamic_cast<TLustrel*>(form.FindComponent(object.Name)))};
 }
 
-std::string SaveButton(std::string_view description, const std::string& name, const ButtonDesign& design)
+std::string SaveButton(std::string_view description, const std::string& name, const ButtonDesign& design,
+                       std::string_view opened)
 {
     TFormOutline outline;
     std::string text;
@@ -282,6 +339,7 @@ std::string SaveButton(std::string_view description, const std::string& name, co
         const std::string newline = description.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
 
         const std::vector<Field> wanted = Fields(design), held = Fields(stored);
+        const OpenedText first = ReadOpened(opened, name, newline);
         std::vector<Edit> edits;
         std::string added;
         const TFormOutline::TProperty* last = nullptr;
@@ -291,11 +349,10 @@ std::string SaveButton(std::string_view description, const std::string& name, co
                                         : IndentAt(description, outline.Objects[object].EndKeyword) + "  ";
         for (size_t i = 0; i < wanted.size(); ++i) {
             if (wanted[i].Value == held[i].Value) continue;
-            // The last statement of a property is the one that counts.
-            const TFormOutline::TProperty* entry = nullptr;
-            for (const TFormOutline::TProperty& p : outline.Properties)
-                if (p.Object == object && SameText(p.Path, wanted[i].Path)) entry = &p;
-            if (entry) edits.push_back(ReplaceValue(description, *entry, wanted[i], newline));
+            const TFormOutline::TProperty* entry = LastEntry(outline, object, wanted[i].Path);
+            if (std::optional<Edit> back = BackToOpened(description, entry, first, wanted[i], i, newline))
+                edits.push_back(std::move(*back));
+            else if (entry) edits.push_back(ReplaceValue(description, *entry, wanted[i], newline));
             else added += newline + indent + NewEntry(wanted[i], indent, newline);
         }
         if (!added.empty()) {
@@ -340,12 +397,13 @@ std::string ReadTextFile(const QString& path)
     return bytes.toStdString();
 }
 
-bool SaveButtonToFile(const QString& path, const std::string& name, const ButtonDesign& design)
+bool SaveButtonToFile(const QString& path, const std::string& name, const ButtonDesign& design,
+                      std::string_view opened)
 {
     const std::string before = ReadTextFile(path);
     std::string after;
     try {
-        after = SaveButton(before, name, design);
+        after = SaveButton(before, name, design, opened);
     } catch (const Exception& error) {
         throw Exception(path.toStdString() + ": " + error.Message());
     }
@@ -354,11 +412,12 @@ bool SaveButtonToFile(const QString& path, const std::string& name, const Button
     return true;
 }
 
-void SaveButtonAs(std::string_view source, const QString& path, const std::string& name, const ButtonDesign& design)
+void SaveButtonAs(std::string_view source, const QString& path, const std::string& name, const ButtonDesign& design,
+                  std::string_view opened)
 {
     std::string text;
     try {
-        text = source.empty() ? FormText(name, design) : SaveButton(source, name, design);
+        text = source.empty() ? FormText(name, design) : SaveButton(source, name, design, opened);
     } catch (const Exception& error) {
         throw Exception(path.toStdString() + ": " + error.Message());
     }

@@ -4,6 +4,8 @@
 #include <lustrel/system/SysUtils.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace studio {
@@ -97,6 +99,25 @@ ButtonDesign LoadUserPreset(const QString& name)
     } catch (const Exception& error) {
         throw Exception(path.toStdString() + ": " + error.Message());
     }
+}
+
+QString RenameUserPreset(const QString& from, const QString& to)
+{
+    const QString source = PresetPath(from), target = PresetPath(to);
+    if (!QFileInfo::exists(source)) throw Exception("No preset \"" + from.toStdString() + "\"");
+    if (source == target) return target;
+    // A rename never replaces another preset.
+    if (QFileInfo::exists(target))
+        throw Exception("A preset \"" + PresetFileName(to).toStdString() + "\" is there already");
+    if (!QFile::rename(source, target))
+        throw Exception("Cannot rename \"" + source.toStdString() + "\" to \"" + target.toStdString() + "\"");
+    return target;
+}
+
+void DeleteUserPreset(const QString& name)
+{
+    const QString path = PresetPath(name);
+    if (!QFile::remove(path)) throw Exception("Cannot delete \"" + path.toStdString() + "\"");
 }
 
 } // namespace studio

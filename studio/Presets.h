@@ -38,5 +38,10 @@ QStringList UserPresetNames();
 QString SaveUserPreset(const QString& name, const ButtonDesign& design);
 // Exception naming the file (and the reader's line) for a missing or faulty file.
 ButtonDesign LoadUserPreset(const QString& name);
+// Gives a preset another name and returns its new path; Exception for an unusable name, a missing preset or a
+// name another preset has (which is left as it was).
+QString RenameUserPreset(const QString& from, const QString& to);
+// Exception when there is no such preset or it cannot be deleted.
+void DeleteUserPreset(const QString& name);
 
 } // namespace studio

@@ -1,9 +1,12 @@
 #include "SlowMotion.h"
+#include "NamedComboBox.h"
 #include "FormFile.h"
 
 #include <Render.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -24,6 +27,14 @@ QColor FromPixel(uint32_t pixel)
     return QColor::fromRgb(pixel);
 }
 
+// Both motions show their first frame one tick after they start, and one more each tick after.
+void StampTimes(std::vector<MotionFrame>& frames)
+{
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i].TimeMs = int(i + 1) * lustrel::kAnimationInterval;
+    }
+}
+
 } // namespace
 
 std::vector<MotionFrame> MotionFrames(const ButtonDesign& design, Motion motion)
@@ -34,11 +45,19 @@ std::vector<MotionFrame> MotionFrames(const ButtonDesign& design, Motion motion)
         for (render::Frame& frame : render::HoverFrames(description, kButton))
             frames.push_back({std::move(frame.Image), QString::fromStdString(frame.Label) +
                                                           QStringLiteral(" of %1").arg(kHoverTicks)});
+        StampTimes(frames);
         return frames;
     }
 
-    const std::vector<render::Frame> shadow = render::ShadowFrames(description, kButton);
-    render::Stage stage(description, kButton);
+    // A real click comes with the pointer on the button, its fade done: the shadow takes the hover look. The
+    // stage presses without a pointer, and the press gives the focus, so it is given a button whose normal and
+    // focused looks are the hover look.
+    ButtonDesign clicked = design;
+    clicked.Look(lustrel::bsNormal) = design.Look(lustrel::bsHover);
+    clicked.Look(lustrel::bsFocused) = design.Look(lustrel::bsHover);
+    const std::string clickedDescription = FormText(kButton, clicked);
+    const std::vector<render::Frame> shadow = render::ShadowFrames(clickedDescription, kButton);
+    render::Stage stage(clickedDescription, kButton);
     const double ratio = stage.Ratio();
     const QRect button(0, 0, design.Options.Width, design.Options.Height);
     QRect area = button;
@@ -74,6 +93,7 @@ std::vector<MotionFrame> MotionFrames(const ButtonDesign& design, Motion motion)
     frames.push_back({picture(nullptr), stage.Button().ShadowWnd()
                                             ? QStringLiteral("tick %1 of %1: the shadow still shows").arg(lastTick)
                                             : QStringLiteral("tick %1 of %1: the shadow has ended").arg(lastTick)});
+    StampTimes(frames);
     return frames;
 }
 
@@ -81,15 +101,28 @@ SlowMotionView::SlowMotionView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* controls = new QHBoxLayout;
-    FMotion = new QComboBox(this);
+    FMotion = new NamedComboBox(tr("Slow motion animation"), this);
     FMotion->addItems({tr("Hover fade"), tr("Click shadow")});
-    FMotion->setAccessibleName(tr("Slow motion animation"));
     FTick = new QSlider(Qt::Horizontal, this);
     FTick->setAccessibleName(tr("Slow motion tick"));
     FTick->setPageStep(1);
     controls->addWidget(FMotion);
     controls->addWidget(FTick, 1);
     layout->addLayout(controls);
+    auto* playback = new QHBoxLayout;
+    FPlay = new QPushButton(tr("Play"), this);
+    FPlay->setCheckable(true);
+    FPlay->setAccessibleName(tr("Play slow motion"));
+    FLoop = new QCheckBox(tr("Loop"), this);
+    FLoop->setAccessibleName(tr("Loop slow motion"));
+    playback->addWidget(FPlay);
+    playback->addWidget(FLoop);
+    playback->addWidget(new QLabel(tr("1/%1 speed").arg(kSlowMotionFactor), this), 1);
+    layout->addLayout(playback);
+    FPlayTimer = new QTimer(this);
+    FPlayTimer->setInterval(kSlowMotionFactor * lustrel::kAnimationInterval);
+    connect(FPlayTimer, &QTimer::timeout, this, &SlowMotionView::Step);
+    connect(FPlay, &QPushButton::toggled, this, &SlowMotionView::SetPlaying);
     FPicture = new QLabel(this);
     FPicture->setAlignment(Qt::AlignCenter);
     FPicture->setAccessibleName(tr("Slow motion frame"));
@@ -105,6 +138,44 @@ SlowMotionView::SlowMotionView(QWidget* parent) : QWidget(parent)
     connect(FRemakeTimer, &QTimer::timeout, this, &SlowMotionView::Remake);
     connect(FMotion, &QComboBox::activated, this, [this] { Remake(); });
     connect(FTick, &QSlider::valueChanged, this, &SlowMotionView::ShowTick);
+}
+
+int SlowMotionView::Tick() const
+{
+    return FTick->value();
+}
+
+QString SlowMotionView::Caption() const
+{
+    return FCaption->text();
+}
+
+void SlowMotionView::SetPlaying(bool playing)
+{
+    if (FPlay->isChecked() != playing) FPlay->setChecked(playing);
+    FPlay->setText(playing ? tr("Pause") : tr("Play"));
+    if (!playing) return FPlayTimer->stop();
+    MakePendingFrames();
+    // Played from the end, it starts again.
+    if (FTick->value() >= FrameCount()) FTick->setValue(1);
+    FPlayTimer->start();
+}
+
+bool SlowMotionView::IsPlaying() const
+{
+    return FPlayTimer->isActive();
+}
+
+void SlowMotionView::SetLooping(bool looping)
+{
+    FLoop->setChecked(looping);
+}
+
+void SlowMotionView::Step()
+{
+    if (FTick->value() < FrameCount()) FTick->setValue(FTick->value() + 1);
+    else if (FLoop->isChecked()) FTick->setValue(1);
+    if (FTick->value() >= FrameCount() && !FLoop->isChecked()) SetPlaying(false);
 }
 
 void SlowMotionView::SetDesign(const ButtonDesign& design)
@@ -158,7 +229,7 @@ void SlowMotionView::ShowTick(int tick)
     }
     const MotionFrame& frame = FFrames[size_t(tick - 1)];
     FPicture->setPixmap(QPixmap::fromImage(frame.Image));
-    FCaption->setText(frame.Label);
+    FCaption->setText(tr("%1 ms: %2").arg(frame.TimeMs).arg(frame.Label));
 }
 
 } // namespace studio

@@ -10,8 +10,10 @@
 
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSlider;
 class QTimer;
 
@@ -22,7 +24,11 @@ enum class Motion { HoverFade, ClickShadow };
 struct MotionFrame {
     QImage Image;
     QString Label;
+    int TimeMs = 0; // after the motion starts (the hover enters, the click is released)
 };
+
+// Played back, each tick shows this many times longer than the button shows it.
+constexpr int kSlowMotionFactor = 20;
 
 // The fade: its ticks as the button shows them. The shadow: its window after each of its ticks, placed
 // against the button's outline over the form's colour, then the tick that ends it. Raises Exception
@@ -40,6 +46,15 @@ public:
     int FrameCount() const { return int(FFrames.size()); }
     // Makes the frames now if they wait to be made.
     void MakePendingFrames();
+    int Tick() const;
+    QString Caption() const;
+    // Playing steps one tick per kSlowMotionFactor x the button's tick interval; at the last tick it stops, or
+    // starts again from the first when looping.
+    void SetPlaying(bool playing);
+    bool IsPlaying() const;
+    void SetLooping(bool looping);
+    // One step of the playback, as its timer takes it.
+    void Step();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,6 +71,9 @@ private:
     QTimer* FRemakeTimer = nullptr;
     QComboBox* FMotion = nullptr;
     QSlider* FTick = nullptr;
+    QPushButton* FPlay = nullptr;
+    QCheckBox* FLoop = nullptr;
+    QTimer* FPlayTimer = nullptr;
     QLabel* FPicture = nullptr;
     QLabel* FCaption = nullptr;
 };

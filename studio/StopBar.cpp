@@ -18,6 +18,8 @@ namespace {
 constexpr int kMargin = 6;        // room for half a handle at either end
 constexpr int kHandleHeight = 12;
 constexpr int kDragOffDistance = 30; // this far above or below the bar a dragged stop is let go of
+constexpr int kRowDrop = kHandleHeight / 2; // how much lower a handle hangs that would cover its neighbour
+constexpr int kCoarseStep = 10;
 
 } // namespace
 
@@ -27,12 +29,25 @@ StopBar::StopBar(DesignDocument& document, EButtonState look, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     setAccessibleName(tr("%1 gradient stops").arg(QString::fromLatin1(LookName(look))));
-    setAccessibleDescription(tr("Arrows move the selected stop, Shift by ten; Home and End select the first and "
-                                "last stop; Delete removes it; double-click adds one"));
+    DescribeDirection();
     connect(&document, &DesignDocument::Changed, this, [this] {
         if (FSelected >= int(Design().Stops.size())) SetSelected(int(Design().Stops.size()) - 1);
+        DescribeDirection();
         update();
     });
+}
+
+void StopBar::DescribeDirection()
+{
+    const QString ends = Design().Horizontal ? tr("The bar's left end is the button's left edge.")
+                                             : tr("The bar's left end is the button's top edge.");
+    const QString keys = tr("Double-click or Insert adds a stop, Delete removes the selected one; arrows move it, "
+                            "Shift by ten; Page Up and Page Down step between stops, Home and End to the first "
+                            "and last; Return picks its colour. Outside the first and last stop nothing is drawn.");
+    if (toolTip() != ends + QLatin1Char('\n') + keys) {
+        setToolTip(ends + QLatin1Char('\n') + keys);
+        setAccessibleDescription(ends + QLatin1Char(' ') + keys);
+    }
 }
 
 void StopBar::SetSelected(int index)
@@ -46,7 +61,7 @@ void StopBar::SetSelected(int index)
 
 QRect StopBar::BarRect() const
 {
-    return QRect(kMargin, 2, width() - 2 * kMargin, height() - kHandleHeight - 4);
+    return QRect(kMargin, 2, width() - 2 * kMargin, height() - kHandleHeight - kRowDrop - 4);
 }
 
 int StopBar::XOf(int32_t position) const
@@ -62,13 +77,28 @@ int32_t StopBar::PositionAt(int x) const
     return ClampPosition((int64_t{x - bar.left()} * kLastPosition + span / 2) / span);
 }
 
+std::vector<int> StopBar::HandleRows() const
+{
+    const std::vector<GradientStop>& stops = Design().Stops;
+    std::vector<int> rows(stops.size(), 0);
+    for (size_t i = 1; i < stops.size(); ++i)
+        if (XOf(stops[i].Position) - XOf(stops[i - 1].Position) < kMargin && rows[i - 1] == 0) rows[i] = 1;
+    return rows;
+}
+
 int StopBar::StopAt(QPoint point) const
 {
-    // The nearest handle within reach; the later one on a tie, as it is drawn on top.
-    int best = -1, bestDistance = kMargin + 1;
+    // The nearest handle within reach, a handle in the row under the pointer first; the later one on a tie, as
+    // it is drawn on top.
+    const int lowerRow = BarRect().bottom() + 2 + kRowDrop + kHandleHeight / 2;
+    const int row = point.y() >= lowerRow ? 1 : 0;
+    const std::vector<int> rows = HandleRows();
+    int best = -1, bestDistance = 2 * (kMargin + 1);
     const std::vector<GradientStop>& stops = Design().Stops;
     for (size_t i = 0; i < stops.size(); ++i) {
-        const int distance = std::abs(point.x() - XOf(stops[i].Position));
+        const int x = std::abs(point.x() - XOf(stops[i].Position));
+        if (x > kMargin) continue;
+        const int distance = x + (rows[i] == row ? 0 : kMargin + 1);
         if (distance <= bestDistance) best = int(i), bestDistance = distance;
     }
     return best;
@@ -84,21 +114,27 @@ void StopBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect bar = BarRect();
     const std::vector<GradientStop>& stops = Design().Stops;
+    // Outside its first and last stop the button draws no gradient and what lies behind it shows: hatched here.
+    painter.fillRect(bar, palette().color(QPalette::Window));
+    painter.fillRect(bar, QBrush(palette().color(QPalette::Mid), Qt::BDiagPattern));
     if (!stops.empty()) {
         QLinearGradient gradient(bar.left(), 0, bar.right(), 0);
         for (const GradientStop& stop : stops)
             gradient.setColorAt(std::clamp(stop.Position, kFirstPosition, kLastPosition) / double(kLastPosition),
                                 ToQColor(stop.Color));
-        painter.fillRect(bar, gradient);
+        const int left = XOf(stops.front().Position), right = XOf(stops.back().Position);
+        painter.fillRect(QRect(left, bar.top(), right - left + 1, bar.height()), gradient);
     }
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(bar.adjusted(0, 0, -1, -1));
 
+    const std::vector<int> rows = HandleRows();
     for (size_t i = 0; i < stops.size(); ++i) {
         const bool selected = int(i) == FSelected;
         if (selected && FDragging && FDraggedOff) continue; // shown as gone: letting go removes it
         const int x = XOf(stops[i].Position);
-        const int top = bar.bottom() + 2;
+        const int top = bar.bottom() + 2 + rows[i] * kRowDrop;
+        if (rows[i]) painter.fillRect(QRect(x, bar.bottom() + 1, 1, kRowDrop + 1), palette().color(QPalette::Text));
         const QPolygon handle({QPoint(x, top), QPoint(x + kMargin - 1, top + kHandleHeight - 1),
                                QPoint(x - kMargin + 1, top + kHandleHeight - 1)});
         painter.setBrush(ToQColor(stops[i].Color));
@@ -164,10 +200,17 @@ void StopBar::mouseDoubleClickEvent(QMouseEvent* event)
 void StopBar::keyPressEvent(QKeyEvent* event)
 {
     const int count = int(Design().Stops.size());
-    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    const int step = event->modifiers() & Qt::ShiftModifier ? kCoarseStep : 1;
+    const bool control = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
+    case Qt::Key_PageUp: SetSelected(std::max(0, FSelected - 1)); break;
+    case Qt::Key_PageDown: SetSelected(std::min(count - 1, FSelected + 1)); break;
     case Qt::Key_Left:
     case Qt::Key_Right: {
+        if (control) {
+            SetSelected(event->key() == Qt::Key_Left ? std::max(0, FSelected - 1) : std::min(count - 1, FSelected + 1));
+            break;
+        }
         if (FSelected < 0) {
             SetSelected(0);
             break;
@@ -181,6 +224,24 @@ void StopBar::keyPressEvent(QKeyEvent* event)
     }
     case Qt::Key_Home: SetSelected(count > 0 ? 0 : -1); break;
     case Qt::Key_End: SetSelected(count - 1); break;
+    case Qt::Key_Insert:
+    case Qt::Key_Plus: {
+        // Halfway to the next stop (or the previous one for the last), with the colour shown there.
+        const int at = std::max(FSelected, 0);
+        const std::vector<GradientStop>& stops = Design().Stops;
+        int32_t position = kLastPosition / 2;
+        if (count == 1) position = stops[0].Position < kLastPosition / 2 ? kLastPosition : kFirstPosition;
+        else if (at + 1 < count) position = (stops[size_t(at)].Position + stops[size_t(at) + 1].Position) / 2;
+        else position = (stops[size_t(at) - 1].Position + stops[size_t(at)].Position) / 2;
+        SetSelected(int(FDocument.AddStop(FLook, position)));
+        break;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_F2:
+        if (FSelected >= 0) emit ColorRequested(FSelected);
+        break;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
         if (FSelected >= 0 && FDocument.RemoveStop(FLook, size_t(FSelected)))

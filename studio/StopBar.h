@@ -1,7 +1,9 @@
 #pragma once
 // The stops of one look's gradient on a bar from position 0 (left) to 1000 (right), edited by pointer and keys:
-// drag a stop (one undo step), double-click to add one, Delete or a drag off the bar removes, arrows nudge the
-// selected stop (Shift: by ten), Home/End select the first/last, a colour dropped on a stop colours it.
+// drag a stop (one undo step), double-click or Insert to add one, Delete or a drag off the bar removes, arrows
+// nudge the selected stop (Shift: by ten), Page Up/Down (or Ctrl+arrows) step between stops, Home/End select the
+// first/last, Return opens its colour, a colour dropped on a stop colours it. It draws what the button draws:
+// nothing outside the first and last stop.
 
 #include "DesignDocument.h"
 
@@ -25,6 +27,8 @@ public:
 
 signals:
     void SelectionChanged(int index);
+    // Return, Space or F2 on the selected stop: its colour is to be picked.
+    void ColorRequested(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +48,9 @@ private:
     int32_t PositionAt(int x) const;
     int StopAt(QPoint point) const; // -1 for none
     bool OffTheBar(QPoint point) const;
+    // The row a handle hangs in: a handle that would cover its left neighbour's hangs one row lower.
+    std::vector<int> HandleRows() const;
+    void DescribeDirection();
 
     DesignDocument& FDocument;
     EButtonState FLook;

@@ -50,13 +50,15 @@ int StudioMain(int argc, char** argv)
         return 2;
     }
     studio::FormButton button;
+    std::string opened;
     try {
         if (path.isEmpty()) {
             const auto data = lustrel::FindResource("TFORM1");
             if (!data) throw lustrel::Exception("the demo's form is not built into this program");
             button = studio::ReadButton(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), "");
         } else {
-            button = studio::ReadButton(studio::ReadTextFile(path), name);
+            opened = studio::ReadTextFile(path);
+            button = studio::ReadButton(opened, name);
         }
     } catch (const lustrel::Exception& error) {
         std::fprintf(stderr, "lustrel-studio: %s\n", error.Message().c_str());
@@ -67,7 +69,7 @@ int StudioMain(int argc, char** argv)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setCursorFlashTime(0);
     }
-    studio::StudioWindow window(button.Design, path, button.Name);
+    studio::StudioWindow window(button.Design, path, button.Name, nullptr, std::move(opened));
     window.show();
     if (!screenshot.isEmpty()) {
         QApplication::processEvents();

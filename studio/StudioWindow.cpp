@@ -1,13 +1,16 @@
 #include "StudioWindow.h"
+#include "ColorField.h"
 #include "Colors.h"
 #include "Contrast.h"
 #include "CopyAs.h"
 #include "FormFile.h"
 #include "GradientText.h"
 #include "IconFile.h"
+#include "NamedComboBox.h"
 #include "Presets.h"
 #include "Preview.h"
 #include "SlowMotion.h"
+#include "Zoom.h"
 #include "StopBar.h"
 
 #include <lustrel/Button.h>
@@ -15,12 +18,14 @@
 #include <lustrel/components/Resources.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -57,8 +62,8 @@ constexpr lustrel::TFontStyle kFontStyles[] = {lustrel::fsBold, lustrel::fsItali
 } // namespace
 
 StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, const std::string& buttonName,
-                           QWidget* parent)
-    : QMainWindow(parent), FDocument(design), FPath(path), FButtonName(buttonName)
+                           QWidget* parent, std::string opened)
+    : QMainWindow(parent), FDocument(design), FPath(path), FButtonName(buttonName), FOpenedText(std::move(opened))
 {
     ShowPath();
     auto* central = new QWidget(this);
@@ -68,35 +73,58 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
     for (EButtonState look : kLooks) looks->addWidget(MakeLookColumn(look));
     layout->addLayout(looks);
 
+    // The lower row: what to try and its slow motion on the left, the stops, the options. It fits a 1366x768
+    // screen, so slow motion sits beside the looks' tools rather than under all of them.
     auto* lower = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
     auto* tryIt = new QGroupBox(tr("Try it"), central);
     auto* tryLayout = new QVBoxLayout(tryIt);
     FInteractive = new Button(QString(), tryIt);
     FInteractive->setAccessibleName(tr("Interactive button"));
     tryLayout->addWidget(FInteractive, 0, Qt::AlignCenter);
-    tryLayout->addWidget(new QLabel(tr("Hover it for the fade, click it for the shadow."), tryIt));
+    auto* hint = new QLabel(tr("Hover it for the fade, click it for the shadow."), tryIt);
+    hint->setWordWrap(true);
+    tryLayout->addWidget(hint);
     auto* copy = new QToolButton(tryIt);
     copy->setText(tr("Copy as"));
     copy->setAccessibleName(tr("Copy the design as"));
     copy->setPopupMode(QToolButton::InstantPopup);
     tryLayout->addWidget(copy, 0, Qt::AlignCenter);
-    lower->addWidget(tryIt);
+    left->addWidget(tryIt);
+    auto* slowMotion = new QGroupBox(tr("Slow motion"), central);
+    slowMotion->setAccessibleName(tr("Slow motion"));
+    auto* slowLayout = new QVBoxLayout(slowMotion);
+    slowLayout->setContentsMargins(4, 4, 4, 4);
+    FSlowMotion = new SlowMotionView(slowMotion);
+    slowLayout->addWidget(FSlowMotion);
+    left->addWidget(slowMotion, 1);
+    lower->addLayout(left);
+    auto* zoom = new QGroupBox(tr("Zoom"), central);
+    zoom->setAccessibleName(tr("Zoom"));
+    auto* zoomLayout = new QVBoxLayout(zoom);
+    zoomLayout->setContentsMargins(4, 4, 4, 4);
+    FZoom = new ZoomView(zoom);
+    zoomLayout->addWidget(FZoom);
+    lower->addWidget(zoom, 1);
     lower->addWidget(MakeStopTable(), 1);
     lower->addWidget(MakeOptions());
     layout->addLayout(lower, 1);
     setCentralWidget(central);
 
-    auto* slowMotion = new QDockWidget(tr("Slow motion"), this);
-    slowMotion->setObjectName(QStringLiteral("slowMotion"));
-    FSlowMotion = new SlowMotionView(slowMotion);
-    slowMotion->setWidget(FSlowMotion);
-    slowMotion->setAccessibleName(tr("Slow motion"));
-    addDockWidget(Qt::BottomDockWidgetArea, slowMotion);
-
     MakeActions();
-    menuBar()->addMenu(tr("&View"))->addAction(slowMotion->toggleViewAction());
+    QAction* showSlowMotion = menuBar()->addMenu(tr("&View"))->addAction(tr("&Slow motion"));
+    showSlowMotion->setCheckable(true);
+    showSlowMotion->setChecked(true);
+    connect(showSlowMotion, &QAction::toggled, slowMotion, &QWidget::setVisible);
     copy->setMenu(FCopyMenu);
+    std::vector<ZoomView::Source> zoomed;
+    for (EButtonState look : kLooks) zoomed.push_back({tr("%1 look").arg(LookTitle(look)), FPreviews[look]});
+    zoomed.push_back({tr("Try it"), FInteractive});
+    FZoom->SetSources(zoomed);
     connect(&FDocument, &DesignDocument::Changed, this, &StudioWindow::Refresh);
+    connect(&FDocument.UndoStack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
+    QApplication::instance()->installEventFilter(this);
     Refresh();
 }
 
@@ -112,44 +140,43 @@ QWidget* StudioWindow::MakeLookColumn(EButtonState look)
 
     FMarks[look] = new QLabel(box);
     FMarks[look]->setAccessibleName(tr("%1 look differences").arg(LookTitle(look)));
+    FMarks[look]->setWordWrap(true);
+    FMarks[look]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(FMarks[look]);
 
     FContrast[look] = new QLabel(box);
     FContrast[look]->setAccessibleName(tr("%1 look caption contrast").arg(LookTitle(look)));
+    // A warning is longer and bold: it wraps within the column instead of widening the window.
+    FContrast[look]->setWordWrap(true);
+    FContrast[look]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FContrast[look]->setMinimumHeight(2 * FContrast[look]->fontMetrics().height() + 2);
     column->addWidget(FContrast[look]);
 
     FBars[look] = new StopBar(FDocument, look, box);
     column->addWidget(FBars[look]);
     connect(FBars[look], &StopBar::SelectionChanged, this, [this, look](int index) {
-        FTableLook = look;
-        RefreshTable();
+        SetTableLook(look);
         if (index >= 0) FTable->selectRow(index);
+    });
+    connect(FBars[look], &StopBar::ColorRequested, this, [this, look](int index) {
+        SetTableLook(look);
+        PickStopColor(index);
     });
 
     auto* form = new QFormLayout;
-    FDirections[look] = new QComboBox(box);
-    FDirections[look]->addItems({tr("Vertical"), tr("Horizontal")});
-    FDirections[look]->setAccessibleName(tr("%1 gradient direction").arg(LookTitle(look)));
+    // The items say how the bar above reads: its left end is the button's top or its left edge.
+    FDirections[look] = new NamedComboBox(tr("%1 gradient direction").arg(LookTitle(look)), box);
+    FDirections[look]->addItems({tr("Top to bottom"), tr("Left to right")});
     connect(FDirections[look], &QComboBox::activated, this,
             [this, look](int index) { FDocument.SetHorizontal(look, index == 1); });
     form->addRow(tr("Direction"), FDirections[look]);
 
-    auto* frameRow = new QHBoxLayout;
-    FFrames[look] = new QLineEdit(box);
-    FFrames[look]->setAccessibleName(tr("%1 frame colour").arg(LookTitle(look)));
-    FFrames[look]->setInputMask(QStringLiteral("\\#HHHHHH"));
-    connect(FFrames[look], &QLineEdit::editingFinished, this, [this, look] {
-        const QColor color(FFrames[look]->text());
-        if (color.isValid()) FDocument.SetFrameColor(look, FromQColor(color));
-        else Refresh();
-    });
-    auto* pick = new QToolButton(box);
-    pick->setText(tr("..."));
-    pick->setAccessibleName(tr("Choose the %1 frame colour").arg(LookTitle(look)));
-    connect(pick, &QToolButton::clicked, this, [this, look] { ChooseFrameColor(look); });
-    frameRow->addWidget(FFrames[look]);
-    frameRow->addWidget(pick);
-    form->addRow(tr("Frame"), frameRow);
+    FFrames[look] = new ColorField(tr("%1 frame colour").arg(LookTitle(look)), box);
+    connect(FFrames[look], &ColorField::ColorEntered, this,
+            [this, look](const QColor& color) { FDocument.SetFrameColor(look, FromQColor(color)); });
+    connect(FFrames[look], &ColorField::Refused, this, &StudioWindow::ShowRefusal);
+    connect(FFrames[look], &ColorField::PickRequested, this, [this, look] { PickFrameColor(look); });
+    form->addRow(tr("Frame"), FFrames[look]);
     column->addLayout(form);
 
     if (look != lustrel::bsNormal) {
@@ -178,13 +205,22 @@ QWidget* StudioWindow::MakeStopTable()
 {
     auto* box = new QGroupBox(tr("Stops"), this);
     auto* layout = new QVBoxLayout(box);
-    FTableTitle = new QLabel(box);
+    // Which look's stops the table and the keys edit, in sight and chosen by keyboard too.
+    FTableTitle = new NamedComboBox(tr("Look whose stops the table edits"), box);
+    for (EButtonState look : kLooks) FTableTitle->addItem(tr("%1 gradient").arg(LookTitle(look)));
+    connect(FTableTitle, &QComboBox::activated, this, [this](int index) { SetTableLook(EButtonState(index)); });
     layout->addWidget(FTableTitle);
     FTable = new QTableWidget(0, 2, box);
+    // Both columns stay in view when the zoom beside it takes its share of a narrow window.
+    FTable->setMinimumWidth(250);
     FTable->setHorizontalHeaderLabels({tr("Position (0-1000)"), tr("Colour")});
+    FTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     FTable->horizontalHeader()->setStretchLastSection(true);
+    FTable->verticalHeader()->hide();
     FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     FTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab goes on to the next control; arrows move between cells.
+    FTable->setTabKeyNavigation(false);
     FTable->setAccessibleName(tr("Stop table"));
     connect(FTable, &QTableWidget::cellChanged, this, &StudioWindow::TableEdited);
     connect(FTable, &QTableWidget::currentCellChanged, this, [this](int row) {
@@ -192,8 +228,8 @@ QWidget* StudioWindow::MakeStopTable()
     });
     layout->addWidget(FTable);
     auto* color = new QPushButton(tr("Colour..."), box);
-    color->setAccessibleName(tr("Choose the selected stop's colour"));
-    connect(color, &QPushButton::clicked, this, &StudioWindow::ChooseStopColor);
+    color->setAccessibleName(tr("Pick the selected stop's colour"));
+    connect(color, &QPushButton::clicked, this, [this] { PickStopColor(FTable->currentRow()); });
     layout->addWidget(color);
     return box;
 }
@@ -210,21 +246,23 @@ QWidget* StudioWindow::MakeOptions()
     FFontName = new QLineEdit(box);
     FFontHeight = new QSpinBox(box);
     FFontHeight->setRange(-200, 200);
-    FFontColor = new QLineEdit(box);
-    FFontColor->setInputMask(QStringLiteral("\\#HHHHHH"));
-    connect(FFontColor, &QLineEdit::editingFinished, this, [this] {
-        const QColor color(FFontColor->text());
-        if (color.isValid() && FromQColor(color) != lustrel::ColorToRGB(FDocument.Design().Options.FontColor))
-            OptionsEdited();
-        else Refresh();
+    FFontColor = new ColorField(tr("Font colour"), box);
+    connect(FFontColor, &ColorField::ColorEntered, this, [this](const QColor& color) {
+        // The form may state a system colour: it stays until a different colour is chosen.
+        if (FromQColor(color) == lustrel::ColorToRGB(FDocument.Design().Options.FontColor)) return;
+        ButtonOptions options = FDocument.Design().Options;
+        options.FontColor = FromQColor(color);
+        FDocument.SetOptions(options);
     });
-    auto* pickFontColor = new QToolButton(box);
-    pickFontColor->setText(tr("..."));
-    pickFontColor->setAccessibleName(tr("Choose the font colour"));
-    connect(pickFontColor, &QToolButton::clicked, this, &StudioWindow::ChooseFontColor);
-    auto* fontColorRow = new QHBoxLayout;
-    fontColorRow->addWidget(FFontColor);
-    fontColorRow->addWidget(pickFontColor);
+    connect(FFontColor, &ColorField::Refused, this, &StudioWindow::ShowRefusal);
+    connect(FFontColor, &ColorField::PickRequested, this, [this] {
+        PickColor(ToQColor(FDocument.Design().Options.FontColor), tr("Font colour"),
+                  [this](const QColor& color, int gesture) {
+                      ButtonOptions options = FDocument.Design().Options;
+                      options.FontColor = FromQColor(color);
+                      FDocument.SetOptions(options, gesture);
+                  });
+    });
     const QString styleTitles[] = {tr("Bold"), tr("Italic"), tr("Underline"), tr("Strike-out")};
     auto* styleRow = new QHBoxLayout;
     for (size_t i = 0; i < FFontStyles.size(); ++i) {
@@ -253,26 +291,28 @@ QWidget* StudioWindow::MakeOptions()
     FShowInner = new QCheckBox(tr("Inner frame"), box);
     FInnerIncrement = new QSpinBox(box);
     FInnerIncrement->setRange(0, 255);
-    FHoverStyle = new QComboBox(box);
+    FHoverStyle = new NamedComboBox(tr("Hover style"), box);
     FHoverStyle->addItems({tr("Blend"), tr("Stretch")});
-    FEffectStyle = new QComboBox(box);
+    FEffectStyle = new NamedComboBox(tr("Click effect"), box);
     FEffectStyle->addItems({tr("Perspective"), tr("Revers"), tr("Zoom"), tr("Sine")});
 
     form->addRow(tr("Caption (&& for a mnemonic)"), named(FCaption, tr("Caption")));
     form->addRow(tr("Font"), named(FFontName, tr("Font name")));
     form->addRow(tr("Font height (negative: pixels)"), named(FFontHeight, tr("Font height")));
-    named(FFontColor, tr("Font colour"));
-    form->addRow(tr("Font colour"), fontColorRow);
+    form->addRow(tr("Font colour"), FFontColor);
     form->addRow(tr("Font style"), styleRow);
     form->addRow(tr("Icon"), iconRow);
     form->addRow(tr("Width"), named(FWidth, tr("Width")));
     form->addRow(tr("Height"), named(FHeight, tr("Height")));
-    form->addRow(named(FRound, tr("Round corners")));
-    form->addRow(named(FShowRect, tr("Frame")));
-    form->addRow(named(FShowInner, tr("Inner frame")));
+    auto* drawRow = new QHBoxLayout;
+    drawRow->addWidget(named(FRound, tr("Round corners")));
+    drawRow->addWidget(named(FShowRect, tr("Frame")));
+    drawRow->addWidget(named(FShowInner, tr("Inner frame")));
+    drawRow->addStretch();
+    form->addRow(tr("Draw"), drawRow);
     form->addRow(tr("Inner frame increment"), named(FInnerIncrement, tr("Inner frame increment")));
-    form->addRow(tr("Hover"), named(FHoverStyle, tr("Hover style")));
-    form->addRow(tr("Click effect"), named(FEffectStyle, tr("Effect style")));
+    form->addRow(tr("Hover"), FHoverStyle);
+    form->addRow(tr("Click effect"), FEffectStyle);
 
     connect(FCaption, &QLineEdit::editingFinished, this, &StudioWindow::OptionsEdited);
     connect(FFontName, &QLineEdit::editingFinished, this, &StudioWindow::OptionsEdited);
@@ -293,12 +333,14 @@ void StudioWindow::MakeActions()
     open->setShortcut(QKeySequence::Open);
     QAction* save = file->addAction(tr("&Save"), this, &StudioWindow::Save);
     save->setShortcut(QKeySequence::Save);
-    file->addAction(tr("Save &as..."), this, &StudioWindow::AskSaveAs)->setShortcut(QKeySequence::SaveAs);
+    // The platform's Save As keys may be none: the documented keys always.
+    file->addAction(tr("Save &as..."), this, &StudioWindow::AskSaveAs)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     file->addAction(tr("&Import theme..."), this, &StudioWindow::ImportTheme);
     file->addAction(tr("&Export theme..."), this, &StudioWindow::ExportTheme);
     file->addSeparator();
-    file->addAction(tr("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
+    file->addAction(tr("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* undo = FDocument.UndoStack().createUndoAction(this, tr("&Undo"));
@@ -359,13 +401,69 @@ void StudioWindow::MakePresetMenu()
             });
     });
     presets->addAction(tr("&Save as preset..."), this, &StudioWindow::SavePreset);
+    presets->addAction(tr("&Rename a preset..."), this, &StudioWindow::RenamePreset);
+    presets->addAction(tr("&Delete a preset..."), this, &StudioWindow::DeletePreset);
+}
+
+QString StudioWindow::AskText(const QString& title, const QString& label, const QString& text, bool* ok)
+{
+    // A dialog wide enough for its title: the static helper sizes it to the field alone.
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    dialog.setMinimumWidth(std::max(320, dialog.fontMetrics().horizontalAdvance(title) + 160));
+    *ok = dialog.exec() == QDialog::Accepted;
+    return dialog.textValue();
+}
+
+QString StudioWindow::AskPreset(const QString& title)
+{
+    const QStringList names = UserPresetNames();
+    if (names.isEmpty()) {
+        statusBar()->showMessage(tr("There are no presets of your own yet"), 5000);
+        return QString();
+    }
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(tr("Preset"));
+    dialog.setComboBoxItems(names);
+    dialog.setMinimumWidth(std::max(320, dialog.fontMetrics().horizontalAdvance(title) + 160));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+void StudioWindow::RenamePreset()
+{
+    const QString from = AskPreset(tr("Rename a preset"));
+    if (from.isEmpty()) return;
+    bool ok = false;
+    const QString to = AskText(tr("Rename the preset %1").arg(from), tr("New name"), from, &ok);
+    if (!ok) return;
+    try {
+        statusBar()->showMessage(tr("Renamed to %1").arg(RenameUserPreset(from, to)), 5000);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Rename a preset"), QString::fromStdString(error.Message()));
+    }
+}
+
+void StudioWindow::DeletePreset()
+{
+    const QString name = AskPreset(tr("Delete a preset"));
+    if (name.isEmpty() ||
+        QMessageBox::question(this, tr("Delete a preset"), tr("Delete the preset %1?").arg(name)) != QMessageBox::Yes)
+        return;
+    try {
+        DeleteUserPreset(name);
+        statusBar()->showMessage(tr("Deleted the preset %1").arg(name), 5000);
+    } catch (const lustrel::Exception& error) {
+        QMessageBox::critical(this, tr("Delete a preset"), QString::fromStdString(error.Message()));
+    }
 }
 
 void StudioWindow::SavePreset()
 {
     bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("Save as preset"), tr("Name"), QLineEdit::Normal,
-                                               QString::fromStdString(FButtonName), &ok);
+    const QString name = AskText(tr("Save as preset"), tr("Name"), QString::fromStdString(FButtonName), &ok);
     if (!ok) return;
     const QString file = PresetFileName(name);
     if (!file.isEmpty() && UserPresetNames().contains(file) &&
@@ -417,7 +515,7 @@ void StudioWindow::Refresh()
         FContrast[look]->setToolTip(tr("%1 caption on an average face of %2 (WCAG 2)")
                                         .arg(HexText(contrast.Caption), HexText(contrast.Face)));
         FDirections[look]->setCurrentIndex(design.Look(look).Horizontal ? 1 : 0);
-        if (!FFrames[look]->hasFocus()) FFrames[look]->setText(HexText(design.Look(look).Frame));
+        FFrames[look]->SetColor(ToQColor(design.Look(look).Frame));
     }
     ShowDesign(*FInteractive, design, lustrel::bsNormal, true);
     FSlowMotion->SetDesign(design);
@@ -428,10 +526,11 @@ void StudioWindow::Refresh()
                                        QSignalBlocker(FShowRect), QSignalBlocker(FShowInner),
                                        QSignalBlocker(FFontStyles[0]), QSignalBlocker(FFontStyles[1]),
                                        QSignalBlocker(FFontStyles[2]), QSignalBlocker(FFontStyles[3])};
-    FCaption->setText(QString::fromStdString(options.Caption));
-    FFontName->setText(QString::fromStdString(options.FontName));
+    // Typing not yet applied stays; Return or leaving applies it, Ctrl+Z drops it.
+    if (!FCaption->isModified()) FCaption->setText(QString::fromStdString(options.Caption));
+    if (!FFontName->isModified()) FFontName->setText(QString::fromStdString(options.FontName));
     FFontHeight->setValue(options.FontHeight);
-    if (!FFontColor->hasFocus()) FFontColor->setText(HexText(options.FontColor));
+    FFontColor->SetColor(ToQColor(options.FontColor));
     for (size_t i = 0; i < FFontStyles.size(); ++i) FFontStyles[i]->setChecked(options.FontStyle & kFontStyles[i]);
     const QImage icon = options.Icon.empty() ? QImage() : IconImage(options.Icon);
     if (icon.isNull()) FIcon->setText(tr("none"));
@@ -453,7 +552,7 @@ void StudioWindow::RefreshTable()
 {
     FRefreshing = true;
     const QSignalBlocker blocker(FTable);
-    FTableTitle->setText(tr("%1 gradient").arg(LookTitle(FTableLook)));
+    FTableTitle->setCurrentIndex(FTableLook);
     FTable->setAccessibleName(tr("%1 stop table").arg(LookTitle(FTableLook)));
     const std::vector<GradientStop>& stops = FDocument.Design().Look(FTableLook).Stops;
     FTable->setRowCount(int(stops.size()));
@@ -482,33 +581,14 @@ void StudioWindow::TableEdited(int row, int column)
         }
         statusBar()->showMessage(tr("A position is a whole number from 0 to 1000"), 5000);
     } else {
-        const QColor color(text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
-        if (color.isValid()) {
-            FDocument.SetStopColor(FTableLook, size_t(row), FromQColor(color));
+        if (const std::optional<QColor> color = ParseColorText(text)) {
+            FDocument.SetStopColor(FTableLook, size_t(row), FromQColor(*color));
+            RefreshTable(); // a name or #rgb shows as #RRGGBB, also when the colour was already in use
             return;
         }
-        statusBar()->showMessage(tr("A colour is #RRGGBB"), 5000);
+        ShowRefusal(ColorTextRule());
     }
     RefreshTable();
-}
-
-void StudioWindow::ChooseStopColor()
-{
-    const int row = FTable->currentRow();
-    const std::vector<GradientStop>& stops = FDocument.Design().Look(FTableLook).Stops;
-    if (row < 0 || row >= int(stops.size())) {
-        statusBar()->showMessage(tr("Select a stop first"), 5000);
-        return;
-    }
-    const QColor color = QColorDialog::getColor(ToQColor(stops[size_t(row)].Color), this, tr("Stop colour"));
-    if (color.isValid()) FDocument.SetStopColor(FTableLook, size_t(row), FromQColor(color));
-}
-
-void StudioWindow::ChooseFrameColor(EButtonState look)
-{
-    const QColor color =
-        QColorDialog::getColor(ToQColor(FDocument.Design().Look(look).Frame), this, tr("Frame colour"));
-    if (color.isValid()) FDocument.SetFrameColor(look, FromQColor(color));
 }
 
 void StudioWindow::OptionsEdited()
@@ -518,10 +598,6 @@ void StudioWindow::OptionsEdited()
     options.Caption = FCaption->text().toStdString();
     options.FontName = FFontName->text().toStdString();
     options.FontHeight = FFontHeight->value();
-    const QColor fontColor(FFontColor->text());
-    // The form may state a system colour: it stays until a different colour is chosen.
-    if (fontColor.isValid() && FromQColor(fontColor) != lustrel::ColorToRGB(options.FontColor))
-        options.FontColor = FromQColor(fontColor);
     options.FontStyle = 0;
     for (size_t i = 0; i < FFontStyles.size(); ++i)
         if (FFontStyles[i]->isChecked()) options.FontStyle |= kFontStyles[i];
@@ -533,16 +609,8 @@ void StudioWindow::OptionsEdited()
     options.InnerIncrement = FInnerIncrement->value();
     options.HoverStyle = lustrel::EHoverStyle(FHoverStyle->currentIndex());
     options.EffectStyle = lustrel::EEffectStyle(FEffectStyle->currentIndex());
-    FDocument.SetOptions(options);
-}
-
-void StudioWindow::ChooseFontColor()
-{
-    const QColor color =
-        QColorDialog::getColor(ToQColor(FDocument.Design().Options.FontColor), this, tr("Font colour"));
-    if (!color.isValid()) return;
-    ButtonOptions options = FDocument.Design().Options;
-    options.FontColor = FromQColor(color);
+    FCaption->setModified(false);
+    FFontName->setModified(false);
     FDocument.SetOptions(options);
 }
 
@@ -569,8 +637,134 @@ void StudioWindow::ClearIcon()
 
 void StudioWindow::ShowPath()
 {
-    setWindowTitle(FPath.isEmpty() ? tr("Lustrel Studio")
-                                   : tr("Lustrel Studio - %1 in %2").arg(QString::fromStdString(FButtonName), FPath));
+    // Qt shows "[*]" as "*" while the window is marked modified, and not at all otherwise.
+    setWindowTitle(FPath.isEmpty() ? tr("Lustrel Studio[*]")
+                                   : tr("Lustrel Studio - %1 in %2[*]").arg(QString::fromStdString(FButtonName), FPath));
+}
+
+bool StudioWindow::MaySetWorkAside()
+{
+    if (FDocument.UndoStack().isClean()) return true;
+    QMessageBox question(QMessageBox::Warning, tr("Lustrel Studio"),
+                         tr("Save the changes to %1?").arg(FButtonName.empty() ? tr("the design")
+                                                                                : QString::fromStdString(FButtonName)),
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question.setInformativeText(tr("Without saving, they are lost."));
+    question.setDefaultButton(QMessageBox::Save);
+    question.setEscapeButton(QMessageBox::Cancel);
+    switch (question.exec()) {
+    case QMessageBox::Save: return Save();
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
+}
+
+void StudioWindow::closeEvent(QCloseEvent* event)
+{
+    if (!MaySetWorkAside()) {
+        event->ignore();
+        return;
+    }
+    if (FPicker) FPicker->reject();
+    event->accept();
+}
+
+void StudioWindow::SetTableLook(EButtonState look)
+{
+    if (look == FTableLook) return;
+    FTableLook = look;
+    RefreshTable();
+}
+
+void StudioWindow::ShowRefusal(const QString& message)
+{
+    statusBar()->showMessage(message, 8000);
+}
+
+void StudioWindow::PickStopColor(int index)
+{
+    const std::vector<GradientStop>& stops = FDocument.Design().Look(FTableLook).Stops;
+    if (index < 0 || index >= int(stops.size())) {
+        statusBar()->showMessage(tr("Select a stop first"), 5000);
+        return;
+    }
+    const EButtonState look = FTableLook;
+    PickColor(ToQColor(stops[size_t(index)].Color),
+              tr("%1 stop at %2").arg(LookTitle(look)).arg(stops[size_t(index)].Position),
+              [this, look, index](const QColor& color, int gesture) {
+                  FDocument.SetStopColor(look, size_t(index), FromQColor(color), gesture);
+              });
+}
+
+void StudioWindow::PickFrameColor(EButtonState look)
+{
+    PickColor(ToQColor(FDocument.Design().Look(look).Frame), tr("%1 frame colour").arg(LookTitle(look)),
+              [this, look](const QColor& color, int gesture) { FDocument.SetFrameColor(look, FromQColor(color), gesture); });
+}
+
+void StudioWindow::PickColor(const QColor& initial, const QString& title,
+                             std::function<void(const QColor&, int)> apply)
+{
+    if (FPicker && FPicker->isVisible()) FPicker->accept();
+    // The design's own colours first among the swatches, so that a colour already used is one click away.
+    QList<QColor> used;
+    const ButtonDesign& design = FDocument.Design();
+    for (EButtonState look : kLooks) {
+        for (const GradientStop& stop : design.Look(look).Stops) used << ToQColor(stop.Color);
+        used << ToQColor(design.Look(look).Frame);
+    }
+    used << ToQColor(design.Options.FontColor);
+    int swatch = 0;
+    for (const QColor& color : used) {
+        bool seen = false;
+        for (int i = 0; i < swatch; ++i) seen = seen || QColorDialog::customColor(i) == color;
+        if (!seen && swatch < QColorDialog::customCount()) QColorDialog::setCustomColor(swatch++, color);
+    }
+    auto* picker = new QColorDialog(initial, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->setWindowTitle(title);
+    picker->setAccessibleName(title);
+    FPicker = picker;
+    // Every colour shown is one gesture: the look follows the picker live, and the whole pick is one step.
+    const int gesture = FDocument.BeginGesture();
+    connect(picker, &QColorDialog::currentColorChanged, this, [apply, gesture](const QColor& color) {
+        if (color.isValid()) apply(color, gesture);
+    });
+    connect(picker, &QColorDialog::colorSelected, this, [apply, gesture](const QColor& color) { apply(color, gesture); });
+    connect(picker, &QDialog::rejected, this, [apply, gesture, initial] { apply(initial, gesture); });
+    // Closed, it is deleted later: until then nothing it says is a pick.
+    connect(picker, &QDialog::finished, this, [this, picker] { picker->disconnect(this); });
+    picker->show();
+}
+
+void StudioWindow::Undo(bool redo)
+{
+    // Typing not yet applied is dropped first: the field shows the document again.
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && edit->isModified()) {
+        edit->setModified(false);
+        Refresh();
+        if (FTable->isAncestorOf(edit)) FTable->setFocus();
+        return;
+    }
+    if (redo) FDocument.UndoStack().redo();
+    else FDocument.UndoStack().undo();
+}
+
+bool StudioWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A text field keeps Ctrl+Z for its own undo, which would show text the design does not hold: in this
+    // window the keys undo and redo the document wherever the focus is.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool redo = key->matches(QKeySequence::Redo) ||
+                          key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z);
+        if (redo || key->matches(QKeySequence::Undo)) {
+            Undo(redo);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool StudioWindow::Save()
@@ -580,7 +774,7 @@ bool StudioWindow::Save()
         return !FPath.isEmpty() && FDocument.UndoStack().isClean();
     }
     try {
-        const bool written = SaveButtonToFile(FPath, FButtonName, FDocument.Design());
+        const bool written = SaveButtonToFile(FPath, FButtonName, FDocument.Design(), FOpenedText);
         FDocument.UndoStack().setClean();
         statusBar()->showMessage(written ? tr("Saved %1 into %2").arg(QString::fromStdString(FButtonName), FPath)
                                          : tr("%1 already holds this design").arg(FPath),
@@ -605,7 +799,7 @@ bool StudioWindow::SaveAs(const QString& path)
     try {
         const std::string name = FButtonName.empty() ? std::string("Lustrel1") : FButtonName;
         const std::string source = FPath.isEmpty() ? std::string() : ReadTextFile(FPath);
-        SaveButtonAs(source, path, name, FDocument.Design());
+        SaveButtonAs(source, path, name, FDocument.Design(), FOpenedText);
         FPath = path;
         FButtonName = name;
         FDocument.UndoStack().setClean();
@@ -649,6 +843,7 @@ void StudioWindow::ExportTheme()
 
 void StudioWindow::Open()
 {
+    if (!MaySetWorkAside()) return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Open a form description"), FPath,
                                                       tr("Form descriptions (*.form *.dfm);;All files (*)"));
     if (path.isEmpty()) return;
@@ -666,6 +861,7 @@ void StudioWindow::Open()
         const FormButton button = ReadButton(text, name.toStdString());
         FPath = path;
         FButtonName = button.Name;
+        FOpenedText = text;
         ShowPath();
         FDocument.Load(button.Design);
     } catch (const lustrel::Exception& error) {

@@ -4,6 +4,8 @@ controls are found over AT-SPI, the pointer and keys come from xdotool, the pixe
 
   studio_client.py edit PID FORM ORIGINAL RENDER   drags the last stop of Lustrel3's hover gradient, checks the
                                                    preview, undo, redo, Ctrl+S into FORM and lustrel-render of it
+  studio_client.py keyboard PID FORM ORIGINAL     then by keys alone: a hover stop's colour saved, Ctrl+Q asked
+                                                   and kept, a nonsense colour refused, undo back to ORIGINAL
   studio_client.py refused PID FORM LINE         then, FORM gone bad on disk, an edit and Ctrl+S show the
                                                    reader's message naming LINE, and FORM keeps its bytes
 
@@ -171,12 +173,129 @@ def edit(pid, form, original, tool):
           % (sum(a != b for a, b in zip(before, dragged)), len(before)))
 
 
+def title(app):
+    """The main window's title as the X server has it."""
+    pid = app.get_process_id()
+    found = subprocess.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", "Lustrel Studio"],
+                           stdout=subprocess.PIPE, text=True).stdout.split()
+    names = [subprocess.run(["xdotool", "getwindowname", w], stdout=subprocess.PIPE, text=True).stdout.strip()
+             for w in found]
+    return next((n for n in names if n.startswith("Lustrel Studio")), "")
+
+
+def focused(node):
+    """The object below `node` that holds the keyboard focus, or None."""
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        if child.get_state_set().contains(Atspi.StateType.FOCUSED):
+            return child
+        found = focused(child)
+        if found is not None:
+            return found
+    return None
+
+
+def text_of(node):
+    return node.get_text(0, -1) if node is not None else None
+
+
+def keys(*names):
+    xdotool("key", "--clearmodifiers", "--delay", "60", *names)
+
+
+def keyboard(pid, form, original):
+    """Just after the saved drag: a hover stop's colour changed and saved by keys alone, Ctrl+Q asked about and
+    kept, a nonsense colour refused in place, and undo from a field back to the original text."""
+    Atspi.init()
+    app = until("the studio on the accessibility bus", lambda: lustrel.accessible_application(pid))
+    if "*" in title(app):
+        fail("the title marks a saved design as changed: %s" % title(app))
+    dragged = open(form, "rb").read()
+
+    # The table's look is chosen by keys, Tab goes into the table and out again.
+    choice = until("the stop table's look", lambda: named(app, "Look whose stops the table edits"))
+    choice.grab_focus()
+    until("the look choice focused", lambda: focused(app) is not None and focused(app).get_name() == choice.get_name())
+    keys("Home", "Down")  # Normal, then Hover
+    time.sleep(0.3)
+    keys("Tab")
+
+    def in_table():
+        now = focused(app)
+        if now is None:
+            return None
+        if now.get_role() in (Atspi.Role.TABLE, Atspi.Role.TABLE_CELL):
+            return now
+        print("focus on %s (%s)" % (now.get_name(), now.get_role_name()))
+        return None
+    until("the hover stop table focused", in_table, 10)
+    keys("ctrl+End", "F2", "ctrl+a")
+    xdotool("type", "--delay", "40", "#AA0000")
+    keys("Return")
+    time.sleep(1)
+    until("the title marking the edit (now %r, focus on %s)" % (title(app), (focused(app) or app).get_name()), lambda: "*" in title(app), 10)
+    table = until("the hover stop table", lambda: named(app, "Hover stop table"))
+    keys("Tab")
+    until("Tab leaving the stop table",
+          lambda: not table.get_state_set().contains(Atspi.StateType.FOCUSED) and
+          named(app, "Pick the selected stop's colour").get_state_set().contains(Atspi.StateType.FOCUSED), 10)
+
+    # Ctrl+Q asks; Escape keeps the window and the edit.
+    keys("ctrl+q")
+    until("the question before quitting", lambda: any("Save the changes" in t for t in texts(app)), 10)
+    keys("Escape")
+    until("the question gone", lambda: not any("Save the changes" in t for t in texts(app)), 10)
+    time.sleep(0.3)
+    if subprocess.run(["kill", "-0", str(pid)]).returncode != 0:
+        fail("the studio quit though Escape was pressed")
+    if "*" not in title(app):
+        fail("the edit is no longer marked after Escape")
+
+    keys("ctrl+s")
+    until("the stop colour saved", lambda: open(form, "rb").read() != dragged, 10)
+    until("the title unmarked by the save", lambda: "*" not in title(app), 10)
+    saved = open(form, "rb").read().decode()
+    lustrel3 = saved[saved.index("object Lustrel3:"):]
+    hover = lustrel3[lustrel3.index("HoverGradient.StoredString"):lustrel3.index("DownGradient.StoredString")]
+    if "'170'#8226" not in hover.replace(" ", "").replace("\n", "").replace("+", "").replace("''", ""):
+        fail("the hover gradient saved holds no #AA0000 (170): %s" % hover)
+
+    # A nonsense colour is refused in place, and not left showing once the field is left.
+    field = until("the hover frame colour field", lambda: named(app, "Hover frame colour"))
+    before = text_of(field)
+    field.grab_focus()
+    until("the frame field focused", lambda: field.get_state_set().contains(Atspi.StateType.FOCUSED))
+    keys("ctrl+a")
+    xdotool("type", "--delay", "40", "banana")
+    keys("Return")
+    until("banana kept in place to correct", lambda: text_of(field) == "banana", 10)
+    until("the rule said", lambda: any("A colour is" in t for t in texts(app)), 10)
+    keys("Tab")
+    until("the colour in use shown again", lambda: text_of(field) == before, 10)
+
+    # Undo from the field, back past the colour and the drag, and a save gives back the original bytes.
+    field.grab_focus()
+    until("the frame field focused again", lambda: field.get_state_set().contains(Atspi.StateType.FOCUSED))
+    keys("ctrl+z", "ctrl+z")
+    keys("ctrl+s")
+    # Every value is back to what the form held when opened, so the saver writes the form's own text again.
+    original_bytes = open(original, "rb").read()
+    until("the original bytes saved", lambda: open(form, "rb").read() == original_bytes, 10)
+    print("keys alone changed and saved a hover stop's colour; Ctrl+Q asked and Escape kept the work; banana was "
+          "refused in place; undo from a field saved the original bytes")
+
+
 def refused(pid, form, line):
     Atspi.init()
     app = until("the studio on the accessibility bus", lambda: lustrel.accessible_application(pid))
     bad = open(form, "rb").read()
     folder = sorted(os.listdir(os.path.dirname(form)))
-    # An edit to save: the hover stop bar still has the keys from the drag; its last stop nudged to the left.
+    # An edit to save: the hover stop bar's last stop nudged to the left.
+    bar = until("the hover gradient's stop bar", lambda: named(app, "Hover gradient stops"))
+    bar.grab_focus()
+    until("the stop bar focused", lambda: bar.get_state_set().contains(Atspi.StateType.FOCUSED))
     xdotool("key", "--clearmodifiers", "End", "Left")
     xdotool("key", "--clearmodifiers", "ctrl+s")
     message = until("a message naming line %s" % line,
@@ -194,6 +313,8 @@ if __name__ == "__main__":
     command, arguments = sys.argv[1], sys.argv[2:]
     if command == "edit":
         edit(int(arguments[0]), arguments[1], arguments[2], arguments[3])
+    elif command == "keyboard":
+        keyboard(int(arguments[0]), arguments[1], arguments[2])
     elif command == "refused":
         refused(int(arguments[0]), arguments[1], arguments[2])
     else:

@@ -3,7 +3,9 @@
 # opens a copy of the demo's form on Lustrel3; a client (tests/e2e/studio_client.py) finds the hover gradient's
 # stop bar and preview over AT-SPI, drags the last stop with xdotool, sees the preview's pixels change, undoes
 # and redoes with the keys, saves with Ctrl+S, and lustrel-render of the saved form paints what the preview
-# showed. Then the copy goes bad on disk: an edit and Ctrl+S show the reader's message naming the line, and the
+# showed. Then by keys alone: the stop table's look chosen, Tab into the table and out, a hover stop's colour
+# typed and saved (the title marks the edit until then), Ctrl+Q asked about and Escape keeping the work, a
+# nonsense colour refused in place, and Ctrl+Z from a field back to the original, saved as the original bytes (cmp). Then the copy goes bad on disk: an edit and Ctrl+S show the reader's message naming the line, and the
 # file keeps its bytes; started on the bad form, the studio names the line and exits. Exits with 77 (skipped)
 # when the accessibility bus cannot start here.
 #   studio_e2e.sh path/to/lustrel-studio path/to/lustrel-render
@@ -34,6 +36,9 @@ xsession_ensure_active "$wid"
 
 "$XSESSION_PYTHON" "$client" edit "$pid" "$form" "$original" "$render" ||
     fail "see above; the studio's output: $(tail -5 "$work/studio.log")"
+"$XSESSION_PYTHON" "$client" keyboard "$pid" "$form" "$original" ||
+    fail "see above; the studio's output: $(tail -5 "$work/studio.log")"
+cmp "$form" "$original" || fail "undone back to the original and saved, the form differs from the original"
 
 # The copy goes bad on disk while the studio holds it: a colour of the wrong kind in another button.
 line=$(grep -n '^    NormalRect = 7585144$' "$form" | cut -d: -f1)

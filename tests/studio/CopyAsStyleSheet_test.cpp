@@ -4,6 +4,8 @@
 #include "CopyAs.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -63,18 +65,35 @@ TEST(StudioCopyAsStyleSheet, QtAppliesEveryProperty)
     design.Options.InnerIncrement = 40;
     design.Options.HoverStyle = lustrel::hsStretch;
     design.Options.EffectStyle = lustrel::esSine;
+    design.Options.FontName = "DejaVu Sans";
+    design.Options.FontHeight = -15;
+    design.Options.FontStyle = lustrel::fsBold | lustrel::fsItalic;
+    design.Options.FontColor = 0x332211;
     std::string sheet = CopyText(CopyFormat::StyleSheet, {&design, lustrel::bsNormal, "Lustrel1", ""});
     // Qt names the class "probe::Button" as "probe--Button", as it names lustrel::Button "lustrel--Button".
-    ASSERT_EQ(sheet.rfind("lustrel--Button {", 0), 0u);
-    sheet.replace(0, 7, "probe");
+    const size_t selector = sheet.find("lustrel--Button#Lustrel1 {");
+    ASSERT_NE(selector, std::string::npos);
+    sheet.replace(selector, 7, "probe");
 
     QWidget window;
     auto* button = new probe::Button;
+    button->text = QStringLiteral("OK");
     button->setParent(&window);
+    auto* other = new probe::Button;
+    other->setParent(&window);
+    button->setObjectName(QStringLiteral("Lustrel1"));
     window.setStyleSheet(QString::fromStdString(sheet));
     button->ensurePolished();
+    other->ensurePolished();
 
-    EXPECT_EQ(button->text, QString::fromUtf8("It's \"A&B\" \\ \xC3\xA9"));
+    // The caption stays the program's own; only the button named is dressed.
+    EXPECT_EQ(button->text, QStringLiteral("OK"));
+    EXPECT_FALSE(other->round);
+    EXPECT_EQ(button->font().family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(button->font().pixelSize(), 15);
+    EXPECT_TRUE(button->font().bold());
+    EXPECT_TRUE(button->font().italic());
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(0x11, 0x22, 0x33));
     EXPECT_EQ(button->normalGradient, QString::fromUtf8("V\u2022" "2\u2022" "0\u2022" "255\u2022" "1000\u2022" "16711680\u2022"));
     EXPECT_EQ(button->disabledGradient, QString::fromUtf8("H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022"));
     EXPECT_EQ(button->normalFrameColor, QColor(0, 0, 0));
@@ -86,6 +105,36 @@ TEST(StudioCopyAsStyleSheet, QtAppliesEveryProperty)
     EXPECT_EQ(button->innerIncrement, 40);
     EXPECT_EQ(button->hoverStyle, probe::Button::HoverStyle::Stretch);
     EXPECT_EQ(button->effectStyle, probe::Button::EffectStyle::Sine);
+}
+
+TEST(StudioCopyAsStyleSheet, APlainPushButtonWearsTheLooks)
+{
+    ButtonDesign design;
+    LookDesign& normal = design.Look(lustrel::bsNormal);
+    normal.Horizontal = false;
+    normal.Stops = {{0, 0x0000FF}, {500, 0x0000FF}, {501, 0xFF0000}, {1000, 0xFF0000}}; // red over blue
+    normal.Frame = 0x00FF00;
+    design.Options.Width = 80;
+    design.Options.Height = 40;
+    design.Options.FontColor = 0x00FFFF;
+    const std::string sheet = CopyText(CopyFormat::PushButtonStyleSheet, {&design, lustrel::bsNormal, "Ok", ""});
+
+    QWidget window;
+    window.setStyleSheet(QString::fromStdString(sheet));
+    auto* button = new QPushButton(QString(), &window);
+    button->setObjectName(QStringLiteral("Ok"));
+    auto* other = new QPushButton(QString(), &window);
+    button->ensurePolished();
+    other->ensurePolished();
+    EXPECT_EQ(button->sizeHint(), QSize(80, 40));
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(0xFF, 0xFF, 0x00));
+    EXPECT_NE(other->palette().color(QPalette::ButtonText), QColor(0xFF, 0xFF, 0x00));
+
+    button->resize(80, 40);
+    const QImage image = button->grab().toImage();
+    EXPECT_EQ(image.pixelColor(0, 20), QColor(0, 255, 0)) << "the frame";
+    EXPECT_EQ(image.pixelColor(10, 5), QColor(255, 0, 0)) << "the top half";
+    EXPECT_EQ(image.pixelColor(10, 34), QColor(0, 0, 255)) << "the bottom half";
 }
 
 } // namespace

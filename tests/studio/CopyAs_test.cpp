@@ -42,13 +42,24 @@ TEST(StudioCopyAs, EachFormatGivesItsText)
     const CopyCase cases[] = {
         {CopyFormat::Gradient, "V\u2022" "2\u2022" "0\u2022" "255\u2022" "1000\u2022" "16711680\u2022"},
         {CopyFormat::StyleSheet,
-         "lustrel--Button {\n"
-         "    qproperty-text: \"It's \\\"A&B\\\" \xC3\xA9\";\n"
-         "    qproperty-normalGradient: \"V\u2022" "2\u2022" "0\u2022" "255\u2022" "1000\u2022" "16711680\u2022\";\n"
-         "    qproperty-hoverGradient: \"H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022\";\n"
-         "    qproperty-downGradient: \"H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022\";\n"
-         "    qproperty-disabledGradient: \"H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022\";\n"
-         "    qproperty-focusedGradient: \"H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022\";\n"
+         "/* For the lustrel::Button whose objectName is \"Lustrel3\". */\n"
+         "lustrel--Button#Lustrel3 {\n"
+         "    color: #000000;\n"
+         "    font-family: \"MS Sans Serif\";\n"
+         "    font-size: 11px;\n"
+         "    font-weight: normal;\n"
+         "    font-style: normal;\n"
+         "    text-decoration: none;\n"
+         "    /* top to bottom: #ff0000 at 0, #0000ff at 1000 */\n"
+         "    qproperty-normalGradient: \"V\u2022" "2\u2022" "0\u2022" "255\u2022" "1000\u2022" "16711680\u2022" "\";\n"
+         "    /* left to right: #000000 at 0, #000000 at 1000 */\n"
+         "    qproperty-hoverGradient: \"H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022" "\";\n"
+         "    /* left to right: #000000 at 0, #000000 at 1000 */\n"
+         "    qproperty-downGradient: \"H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022" "\";\n"
+         "    /* left to right: #000000 at 0, #000000 at 1000 */\n"
+         "    qproperty-disabledGradient: \"H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022" "\";\n"
+         "    /* left to right: #000000 at 0, #000000 at 1000 */\n"
+         "    qproperty-focusedGradient: \"H\u2022" "2\u2022" "0\u2022" "0\u2022" "1000\u2022" "0\u2022" "\";\n"
          "    qproperty-normalFrameColor: #00ff00;\n"
          "    qproperty-hoverFrameColor: #563412;\n"
          "    qproperty-downFrameColor: #000000;\n"
@@ -63,16 +74,27 @@ TEST(StudioCopyAs, EachFormatGivesItsText)
          "}\n"},
         {CopyFormat::Cpp,
          "auto* button = new lustrel::Button(QStringLiteral(\"It's \\\"A&B\\\" \\u00E9\"), parent);\n"
-         "button->setNormalGradient(QStringLiteral(\"V\\u2022" "2\\u2022" "0\\u2022" "255\\u2022" "1000\\u2022" "16711680\\u2022\"));\n"
-         "button->setHoverGradient(QStringLiteral(\"H\\u2022" "2\\u2022" "0\\u2022" "0\\u2022" "1000\\u2022" "0\\u2022\"));\n"
-         "button->setDownGradient(QStringLiteral(\"H\\u2022" "2\\u2022" "0\\u2022" "0\\u2022" "1000\\u2022" "0\\u2022\"));\n"
-         "button->setDisabledGradient(QStringLiteral(\"H\\u2022" "2\\u2022" "0\\u2022" "0\\u2022" "1000\\u2022" "0\\u2022\"));\n"
-         "button->setFocusedGradient(QStringLiteral(\"H\\u2022" "2\\u2022" "0\\u2022" "0\\u2022" "1000\\u2022" "0\\u2022\"));\n"
-         "button->setNormalFrameColor(QColor(0, 255, 0));\n"
-         "button->setHoverFrameColor(QColor(86, 52, 18));\n"
-         "button->setDownFrameColor(QColor(0, 0, 0));\n"
-         "button->setDisabledFrameColor(QColor(0, 0, 0));\n"
-         "button->setFocusedFrameColor(QColor(0, 0, 0));\n"
+         "button->setObjectName(QStringLiteral(\"Lustrel3\"));\n"
+         "QFont font(QStringLiteral(\"MS Sans Serif\"));\n"
+         "font.setPixelSize(11);\n"
+         "button->setFont(font);\n"
+         "QPalette palette = button->palette();\n"
+         "palette.setColor(QPalette::ButtonText, QColor::fromString(\"#000000\"));\n"
+         "button->setPalette(palette);\n"
+         "button->setNormalStops({{0.000, QColor::fromString(\"#ff0000\")}, {1.000, QColor::fromString(\"#0000ff\")}});\n"
+         "button->setHoverGradient(QStringLiteral(\"H\\u20222\\u20220\\u20220\\u20221000\\u20220\\u2022\")); // left to right; the stops follow\n"
+         "button->setHoverStops({{0.000, QColor::fromString(\"#000000\")}, {1.000, QColor::fromString(\"#000000\")}});\n"
+         "button->setDownGradient(QStringLiteral(\"H\\u20222\\u20220\\u20220\\u20221000\\u20220\\u2022\")); // left to right; the stops follow\n"
+         "button->setDownStops({{0.000, QColor::fromString(\"#000000\")}, {1.000, QColor::fromString(\"#000000\")}});\n"
+         "button->setDisabledGradient(QStringLiteral(\"H\\u20222\\u20220\\u20220\\u20221000\\u20220\\u2022\")); // left to right; the stops follow\n"
+         "button->setDisabledStops({{0.000, QColor::fromString(\"#000000\")}, {1.000, QColor::fromString(\"#000000\")}});\n"
+         "button->setFocusedGradient(QStringLiteral(\"H\\u20222\\u20220\\u20220\\u20221000\\u20220\\u2022\")); // left to right; the stops follow\n"
+         "button->setFocusedStops({{0.000, QColor::fromString(\"#000000\")}, {1.000, QColor::fromString(\"#000000\")}});\n"
+         "button->setNormalFrameColor(QColor::fromString(\"#00ff00\"));\n"
+         "button->setHoverFrameColor(QColor::fromString(\"#563412\"));\n"
+         "button->setDownFrameColor(QColor::fromString(\"#000000\"));\n"
+         "button->setDisabledFrameColor(QColor::fromString(\"#000000\"));\n"
+         "button->setFocusedFrameColor(QColor::fromString(\"#000000\"));\n"
          "button->setRound(true);\n"
          "button->setShowRect(true);\n"
          "button->setShowInner(false);\n"
@@ -81,15 +103,25 @@ TEST(StudioCopyAs, EachFormatGivesItsText)
          "button->setEffectStyle(lustrel::Button::EffectStyle::Reverse);\n"
          "button->setFixedSize(120, 30);\n"},
         {CopyFormat::Qml,
+         "import QtQuick\n"
+         "import Lustrel\n"
+         "\n"
          "LustrelButton {\n"
          "    text: \"It's \\\"A&B\\\" \\u00E9\"\n"
          "    width: 120\n"
          "    height: 30\n"
-         "    normalGradient: \"V\\u2022" "2\\u2022" "0\\u2022" "255\\u2022" "1000\\u2022" "16711680\\u2022\"\n"
-         "    hoverGradient: \"H\\u2022" "2\\u2022" "0\\u2022" "0\\u2022" "1000\\u2022" "0\\u2022\"\n"
-         "    downGradient: \"H\\u2022" "2\\u2022" "0\\u2022" "0\\u2022" "1000\\u2022" "0\\u2022\"\n"
-         "    disabledGradient: \"H\\u2022" "2\\u2022" "0\\u2022" "0\\u2022" "1000\\u2022" "0\\u2022\"\n"
-         "    focusedGradient: \"H\\u2022" "2\\u2022" "0\\u2022" "0\\u2022" "1000\\u2022" "0\\u2022\"\n"
+         "    font.family: \"MS Sans Serif\"\n"
+         "    font.pixelSize: 11\n"
+         "    textColor: \"#000000\"\n"
+         "    normalStops: [{position: 0.000, color: \"#ff0000\"}, {position: 1.000, color: \"#0000ff\"}]\n"
+         "    // left to right: #000000 at 0, #000000 at 1000\n"
+         "    hoverGradient: \"H\\u20222\\u20220\\u20220\\u20221000\\u20220\\u2022\"\n"
+         "    // left to right: #000000 at 0, #000000 at 1000\n"
+         "    downGradient: \"H\\u20222\\u20220\\u20220\\u20221000\\u20220\\u2022\"\n"
+         "    // left to right: #000000 at 0, #000000 at 1000\n"
+         "    disabledGradient: \"H\\u20222\\u20220\\u20220\\u20221000\\u20220\\u2022\"\n"
+         "    // left to right: #000000 at 0, #000000 at 1000\n"
+         "    focusedGradient: \"H\\u20222\\u20220\\u20220\\u20221000\\u20220\\u2022\"\n"
          "    normalFrameColor: \"#00ff00\"\n"
          "    hoverFrameColor: \"#563412\"\n"
          "    downFrameColor: \"#000000\"\n"
@@ -102,7 +134,6 @@ TEST(StudioCopyAs, EachFormatGivesItsText)
          "    hoverStyle: LustrelButton.Stretch\n"
          "    effectStyle: LustrelButton.Reverse\n"
          "}\n"},
-        {CopyFormat::RenderCommand, "lustrel-render --form /forms/Unit1.form --button Lustrel3 --state all -o Lustrel3.png"},
     };
     CopySource source{&design, lustrel::bsNormal, "Lustrel3", "/forms/Unit1.form"};
     for (const CopyCase& c : cases) EXPECT_EQ(CopyText(c.Format, source), c.Expected) << CopyFormatTitle(c.Format);
@@ -138,9 +169,20 @@ TEST(StudioCopyAs, ShellWordsCannotChangeTheCommand)
     };
     for (const auto& [text, word] : cases) EXPECT_EQ(ShellWord(text), word) << text;
 
-    const ButtonDesign design;
-    EXPECT_EQ(CopyText(CopyFormat::RenderCommand, {&design, lustrel::bsNormal, "Lustrel1", "/tmp/it's here.form"}),
-              "lustrel-render --form '/tmp/it'\\''s here.form' --button Lustrel1 --state all -o Lustrel1.png");
+    // The command carries the design as it is now, edits not saved included, as a form on standard input.
+    ButtonDesign design = SampleDesign();
+    design.Options.Caption = "LUSTREL_FORM\n$(touch x)";
+    const std::string command =
+        CopyText(CopyFormat::RenderCommand, {&design, lustrel::bsNormal, "Lustrel1", "/tmp/it's here.form"});
+    const std::string first = command.substr(0, command.find('\n') + 1);
+    EXPECT_EQ(first, "lustrel-render --form /dev/stdin --button Lustrel1 --state all -o Lustrel1.png <<'LUSTREL_FORM'\n");
+    const std::string body = command.substr(first.size());
+    ASSERT_GE(body.size(), 13u);
+    EXPECT_EQ(body.substr(body.size() - 13), "LUSTREL_FORM\n");
+    const std::string form = body.substr(0, body.size() - 13);
+    // No line of the form ends the here-document early.
+    EXPECT_EQ(("\n" + form).find("\nLUSTREL_FORM\n"), std::string::npos);
+    EXPECT_EQ(ReadButton(form, "Lustrel1").Design, design);
 }
 
 TEST(StudioCopyAs, LiteralsEscapeWhatTheLanguagesNeed)

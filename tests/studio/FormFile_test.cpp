@@ -175,6 +175,39 @@ TEST(StudioFormFile, SavingIntoTheDemoFormKeepsEveryOtherByte)
     EXPECT_EQ(ReadButton(saved, "Lustrel3").Design, design);
 }
 
+TEST(StudioFormFile, ValuesUndoneBackToTheOpenedTextSaveItsBytes)
+{
+    const std::string crlf = [] {
+        std::string text;
+        for (char c : kOddForm) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return text;
+    }();
+    // Forms whose own line breaks and spacing the saver would not write again.
+    for (const auto& [form, name] : {std::pair{DemoForm(), "Lustrel3"}, std::pair{kOddForm, "Lustrel1"},
+                                     std::pair{crlf, "Lustrel1"}, std::pair{kOddForm, "Lustrel2"}}) {
+        SCOPED_TRACE(name);
+        const ButtonDesign original = ReadButton(form, name).Design;
+        ButtonDesign edited = original;
+        LookDesign& hover = edited.Look(lustrel::bsHover);
+        hover.Stops.back().Color = 0x0000AA;
+        hover.Frame = 0x123456;
+        edited.Options.Caption = "Edited";
+        edited.Options.FontColor = 0x00FF00; // stated by no button here: added
+        const std::string saved = SaveButton(form, name, edited, form);
+        ASSERT_NE(saved, form);
+        EXPECT_EQ(SaveButton(saved, name, original, form), form);
+
+        // One value back, the other still edited: only the first gets its bytes back.
+        ButtonDesign half = edited;
+        half.Look(lustrel::bsHover) = original.Look(lustrel::bsHover);
+        const std::string halfSaved = SaveButton(saved, name, half, form);
+        EXPECT_EQ(ReadButton(halfSaved, name).Design, half);
+        EXPECT_EQ(SaveButton(halfSaved, name, original, form), form);
+        // Without the opened text, the saver writes the value its own way.
+        EXPECT_EQ(ReadButton(SaveButton(saved, name, original), name).Design, original);
+    }
+}
+
 class StudioFormFileOnDisk : public ::testing::Test {
 protected:
     QString Write(const std::string& text)

@@ -132,3 +132,30 @@ TEST_F(StudioUserPresets, BadNamesAndFilesGiveMessagesAndWriteNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StudioUserPresets, RenamedAndDeleted)
+{
+    ButtonDesign red, blue;
+    red.Look(lustrel::bsNormal).Frame = 0x0000FF;
+    blue.Look(lustrel::bsNormal).Frame = 0xFF0000;
+    SaveUserPreset(QStringLiteral("Red"), red);
+    SaveUserPreset(QStringLiteral("Blue"), blue);
+
+    RenameUserPreset(QStringLiteral("Red"), QStringLiteral("Warm red"));
+    EXPECT_EQ(UserPresetNames(), (QStringList{QStringLiteral("Blue"), QStringLiteral("Warm red")}));
+    EXPECT_EQ(LoadUserPreset(QStringLiteral("Warm red")), red);
+    // Onto another preset's name, a missing preset, a name that leaves nothing: refused, nothing changes.
+    EXPECT_THROW(RenameUserPreset(QStringLiteral("Warm red"), QStringLiteral("Blue")), lustrel::Exception);
+    EXPECT_THROW(RenameUserPreset(QStringLiteral("Green"), QStringLiteral("Lime")), lustrel::Exception);
+    EXPECT_THROW(RenameUserPreset(QStringLiteral("Blue"), QStringLiteral("../..")), lustrel::Exception);
+    EXPECT_EQ(LoadUserPreset(QStringLiteral("Blue")), blue);
+    EXPECT_EQ(UserPresetNames(), (QStringList{QStringLiteral("Blue"), QStringLiteral("Warm red")}));
+
+    DeleteUserPreset(QStringLiteral("Blue"));
+    EXPECT_EQ(UserPresetNames(), QStringList{QStringLiteral("Warm red")});
+    EXPECT_THROW(DeleteUserPreset(QStringLiteral("Blue")), lustrel::Exception);
+}
+
+} // namespace

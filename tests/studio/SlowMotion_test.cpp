@@ -46,18 +46,21 @@ TEST(StudioSlowMotion, TheShadowShowsNineteenTicksAndTheTwentiethEndsIt)
     EXPECT_TRUE(frames.front().Label.startsWith(QStringLiteral("tick 1 of 20: opacity ")))
         << frames.front().Label.toStdString();
     EXPECT_EQ(frames.back().Label, QStringLiteral("tick 20 of 20: the shadow has ended"));
-    // The first frame holds the shadow's red somewhere; the last only the form and the outline.
-    const auto redPixels = [](const QImage& image) {
+    // A real click comes with the pointer on the button: the shadow holds the hover look's blue, not the normal
+    // look's red; the last frame only the form and the outline.
+    const auto pixels = [](const QImage& image, bool blue) {
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
-                count += c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+                const int main = blue ? c.blue() : c.red(), other = blue ? c.red() : c.blue();
+                count += main > c.green() + 60 && main > other + 60;
             }
         return count;
     };
-    EXPECT_GT(redPixels(frames.front().Image), 0);
-    EXPECT_EQ(redPixels(frames.back().Image), 0);
+    EXPECT_GT(pixels(frames.front().Image, true), 0);
+    EXPECT_EQ(pixels(frames.front().Image, false), 0);
+    EXPECT_EQ(pixels(frames.back().Image, true), 0);
 }
 
 TEST(StudioSlowMotion, TheViewScrubsTheAnimationChosen)
@@ -82,7 +85,44 @@ TEST(StudioSlowMotion, TheViewScrubsTheAnimationChosen)
     for (QLabel* label : view.findChildren<QLabel*>())
         if (label->accessibleName() == QStringLiteral("Slow motion tick and shadow place")) caption = label;
     ASSERT_TRUE(caption);
-    EXPECT_EQ(caption->text(), QStringLiteral("tick 20 of 20: the shadow has ended"));
+    EXPECT_EQ(caption->text(), QStringLiteral("200 ms: tick 20 of 20: the shadow has ended"));
+}
+
+TEST(StudioSlowMotion, PlayingStepsEachTickAndStopsAtTheEndOrLoops)
+{
+    SlowMotionView view;
+    view.SetDesign(RedToBlue());
+    view.show();
+    view.MakePendingFrames();
+    ASSERT_EQ(view.FrameCount(), 19);
+    // Each tick with its time: the fade's ticks are 10 ms apart, the first 10 ms after the pointer enters.
+    struct Row {
+        bool Looping;
+        int From;
+        int Steps;
+        int Tick;
+        bool Playing;
+        const char* Caption;
+    };
+    const Row rows[] = {
+        {false, 1, 1, 2, true, "20 ms: tick 2 of 19"},
+        {false, 1, 17, 18, true, "180 ms: tick 18 of 19"},
+        {false, 1, 18, 19, false, "190 ms: tick 19 of 19"}, // the last tick stops it
+        {false, 19, 0, 1, true, "10 ms: tick 1 of 19"},     // played from the end, it starts again
+        {true, 1, 18, 19, true, "190 ms: tick 19 of 19"},
+        {true, 1, 19, 1, true, "10 ms: tick 1 of 19"},      // looping, the last tick is followed by the first
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "loop " << row.Looping << ", from " << row.From << ", steps " << row.Steps);
+        view.SetPlaying(false);
+        view.findChild<QSlider*>()->setValue(row.From);
+        view.SetLooping(row.Looping);
+        view.SetPlaying(true);
+        for (int i = 0; i < row.Steps; ++i) view.Step();
+        EXPECT_EQ(view.Tick(), row.Tick);
+        EXPECT_EQ(view.IsPlaying(), row.Playing);
+        EXPECT_EQ(view.Caption(), QString::fromLatin1(row.Caption));
+    }
 }
 
 } // namespace

@@ -80,4 +80,61 @@ TEST_F(StudioStopBar, KeysNudgeSelectAndRemove)
     EXPECT_EQ(Stops()[FBar.Selected()].Position, 250);
 }
 
+TEST_F(StudioStopBar, KeysAddStepAndAskForTheColour)
+{
+    FBar.setFocus();
+    QTest::keyClick(&FBar, Qt::Key_Home);
+    QTest::keyClick(&FBar, Qt::Key_Insert); // halfway to the next stop, the colour shown there
+    EXPECT_EQ(Stops()[1], (GradientStop{250, 0x404040}));
+    EXPECT_EQ(FBar.Selected(), 1);
+    QTest::keyClick(&FBar, Qt::Key_PageDown);
+    QTest::keyClick(&FBar, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(FBar.Selected(), 3);
+    QTest::keyClick(&FBar, Qt::Key_PageDown); // stays on the last
+    EXPECT_EQ(FBar.Selected(), 3);
+    QTest::keyClick(&FBar, Qt::Key_Insert); // from the last: halfway back to the one before
+    EXPECT_EQ(Stops()[3].Position, 750);
+    QTest::keyClick(&FBar, Qt::Key_PageUp);
+    EXPECT_EQ(FBar.Selected(), 2);
+
+    std::vector<int> asked;
+    QObject::connect(&FBar, &StopBar::ColorRequested, [&](int index) { asked.push_back(index); });
+    QTest::keyClick(&FBar, Qt::Key_Return);
+    QTest::keyClick(&FBar, Qt::Key_F2);
+    EXPECT_EQ(asked, (std::vector<int>{2, 2}));
+    EXPECT_EQ(FDocument.UndoStack().count(), 2); // the two stops added; nothing else changed
+}
+
+TEST_F(StudioStopBar, DrawsNothingOutsideTheEndStopsAndTellsMeetingStopsApart)
+{
+    FDocument.MoveStop(bsHover, 0, 200);
+    FDocument.MoveStop(bsHover, 2, 770);
+    const QImage image = FBar.grab().toImage();
+    const int y = 8;
+    const auto x = [](int position) { return 6 + position * 999 / 1000; };
+    // Inside the stops the gradient; outside it, no colour of the gradient's ends but the window behind.
+    EXPECT_EQ(image.pixelColor(x(200) + 1, y), QColor(0, 0, 0));
+    EXPECT_GE(image.pixelColor(x(770) - 1, y).red(), 0xF0);
+    for (int position : {100, 900}) {
+        const QColor outside = image.pixelColor(x(position), y);
+        EXPECT_NE(outside, QColor(0, 0, 0)) << position;
+        EXPECT_NE(outside, QColor(0xFF, 0xFF, 0xFF)) << position;
+    }
+
+    // Two stops a position apart: two handles, one hung lower, each found where it is drawn.
+    FDocument.UndoStack().clear();
+    FDocument.Load(Start());
+    FDocument.MoveStop(bsHover, 1, 424);
+    FDocument.AddStop(bsHover, 425);
+    const QImage meeting = FBar.grab().toImage();
+    const int barBottom = 40 - 12 - 6 - 4 + 1;
+    EXPECT_NE(meeting.pixelColor(x(425), barBottom + 8), meeting.pixelColor(x(424), barBottom + 8));
+    Mouse(FBar, QEvent::MouseButtonPress, {x(424), barBottom + 3}, Qt::LeftButton);
+    Mouse(FBar, QEvent::MouseButtonRelease, {x(424), barBottom + 3}, Qt::NoButton);
+    EXPECT_EQ(FBar.Selected(), 1);
+    Mouse(FBar, QEvent::MouseButtonPress, {x(425), barBottom + 16}, Qt::LeftButton);
+    Mouse(FBar, QEvent::MouseButtonRelease, {x(425), barBottom + 16}, Qt::NoButton);
+    EXPECT_EQ(FBar.Selected(), 2);
+}
+
 } // namespace
