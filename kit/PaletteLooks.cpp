@@ -48,9 +48,9 @@ struct TStateShift {
 };
 constexpr TStateShift kShifts[kButtonStateCount] = {
     /* normal */ {0, 0, 0, false},
-    /* hover */ {0.12, 0, 9, true},
+    /* hover */ {0.12, 0, 10, true},
     /* down */ {0.12, 0, 15, false},
-    /* disabled */ {0, 0.6, 9, false},
+    /* disabled */ {0, 0.6, 11, false},
     /* focused */ {0.2, 0, 6, true},
 };
 // Faces darker than this get lighter to lift.

@@ -236,7 +236,8 @@ TLookChanges TFaceLooks::SetGradient(EButtonState state, const QString& text, co
         return {};
     }
     FSet.set(GradientBit(state));
-    return StoreGradient(state, MadeGradient(stored.toStdString())) | FollowPalette(palette);
+    const TLookChanges changes = StoreGradient(state, MadeGradient(stored.toStdString()));
+    return changes | FollowPalette(palette); // after the store: the other states' may be made from it
 }
 
 TLookChanges TFaceLooks::SetStops(EButtonState state, const QGradientStops& stops, const QPalette& palette,
@@ -249,7 +250,8 @@ TLookChanges TFaceLooks::SetStops(EButtonState state, const QGradientStops& stop
 TLookChanges TFaceLooks::SetFrame(EButtonState state, const QColor& color, const QPalette& palette)
 {
     FSet.set(FrameBit(state));
-    return StoreFrame(state, ToTColor(color)) | FollowPalette(palette);
+    const TLookChanges changes = StoreFrame(state, ToTColor(color));
+    return changes | FollowPalette(palette);
 }
 
 TLookChanges TFaceLooks::SetInnerIncrement(int increment)
