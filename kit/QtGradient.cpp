@@ -13,12 +13,14 @@ namespace {
 constexpr QLatin1StringView kKinds[] = {QLatin1StringView("qlineargradient"), QLatin1StringView("qradialgradient"),
                                         QLatin1StringView("qconicalgradient")};
 
-// A shown piece of the text, short enough for a one-line message.
+// A shown piece of the text, short enough for a one-line message, control characters shown as '?'.
 QString Quoted(const QString& text)
 {
     constexpr qsizetype kShown = 32;
-    return QLatin1Char('"') + (text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text) +
-           QLatin1Char('"');
+    QString shown = text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control || c.isSurrogate()) c = QLatin1Char('?');
+    return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
 // Splits at the commas outside parentheses: a colour's rgba(...) keeps its own.

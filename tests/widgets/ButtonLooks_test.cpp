@@ -251,6 +251,8 @@ TEST(ButtonLooks, GradientTextsTakenOrRefused)
          "qlineargradient: expected its parameters in parentheses, \"(...)\""},
         {"an unknown parameter", QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, angle:3, stop:0 red)"), {},
          "qlineargradient: unknown parameter \"angle\""},
+        {"a line break in what is shown", QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 re\nd)"), {},
+         "qlineargradient: stop 1: \"re?d\" is not a colour"},
         {"neither", QStringLiteral("linear-gradient(red, blue)"), {},
          "field 2, count, at character 3: expected \"\u2022\" after \"near-gradient(red, blue)\""},
     };
