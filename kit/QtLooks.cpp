@@ -13,22 +13,6 @@
 
 namespace lustrel {
 
-namespace {
-
-int Brightness(const QColor& color)
-{
-    return (color.red() + color.green() + color.blue()) / 3;
-}
-
-std::shared_ptr<TCoolGradient> Vertical(const QColor& top, const QColor& bottom)
-{
-    auto gradient = std::make_shared<TCoolGradient>();
-    gradient->SetStoredString(TCoolGradient::StoredText(false, {{0, ToTColor(top)}, {1000, ToTColor(bottom)}}));
-    return gradient;
-}
-
-} // namespace
-
 TColor ToTColor(const QColor& color)
 {
     const QColor rgb = color.toRgb();
@@ -43,6 +27,8 @@ QColor ToQColor(TColor color)
 
 QString GradientError(const QString& text)
 {
+    QString error;
+    if (IsQtGradient(text)) return StoredTextOfQtGradient(text, &error) ? QString() : error;
     return QString::fromStdString(TCoolGradient::Check(text.toStdString()));
 }
 
@@ -91,37 +77,6 @@ std::shared_ptr<TFont> SharedFont(const QFont& font, const QColor& color)
         last->Assign(&wanted);
     }
     return last;
-}
-
-const TPaletteLooks& LooksFromPalette(const QPalette& p)
-{
-    // Worked out once for the buttons that share the colours it reads, whatever palette object holds them.
-    const std::array<QRgb, 7> used = {
-        p.color(QPalette::Active, QPalette::Button).rgb(),   p.color(QPalette::Active, QPalette::Dark).rgb(),
-        p.color(QPalette::Active, QPalette::Light).rgb(),    p.color(QPalette::Active, QPalette::Shadow).rgb(),
-        p.color(QPalette::Active, QPalette::Highlight).rgb(), p.color(QPalette::Disabled, QPalette::Button).rgb(),
-        p.color(QPalette::Disabled, QPalette::Mid).rgb()};
-    thread_local std::array<QRgb, 7> lastUsed{};
-    thread_local TPaletteLooks looks;
-    if (looks.Gradients[bsNormal] && used == lastUsed) return looks;
-    const QColor face = p.color(QPalette::Active, QPalette::Button);
-    const QColor dark = p.color(QPalette::Active, QPalette::Dark);
-    QColor disabledFace = p.color(QPalette::Disabled, QPalette::Button);
-    if (Brightness(disabledFace) > Brightness(face)) disabledFace = face;
-    QColor disabledFrame = p.color(QPalette::Disabled, QPalette::Mid);
-    if (Brightness(disabledFrame) > Brightness(dark)) disabledFrame = dark;
-    looks.Gradients[bsNormal] = Vertical(face.lighter(110), face.darker(104));
-    looks.Gradients[bsHover] = Vertical(face.lighter(120), face);
-    looks.Gradients[bsDown] = Vertical(face.darker(115), face.darker(105));
-    looks.Gradients[bsDisabled] = Vertical(disabledFace, disabledFace);
-    looks.Gradients[bsFocused] = looks.Gradients[bsNormal];
-    looks.Frames[bsNormal] = looks.Frames[bsHover] = dark;
-    looks.Frames[bsDown] = p.color(QPalette::Active, QPalette::Shadow);
-    looks.Frames[bsDisabled] = disabledFrame;
-    looks.Frames[bsFocused] = p.color(QPalette::Active, QPalette::Highlight);
-    looks.Lift = std::clamp(Brightness(p.color(QPalette::Active, QPalette::Light)) - Brightness(dark), 0, 255);
-    lastUsed = used;
-    return looks;
 }
 
 } // namespace lustrel
@@ -246,10 +201,19 @@ TLookChanges TFaceLooks::StoreInnerIncrement(int increment)
 TLookChanges TFaceLooks::FollowPalette(const QPalette& palette)
 {
     const TPaletteLooks& looks = LooksFromPalette(palette);
+    const QColor highlight = looks.Frames[bsFocused];
     TLookChanges changes;
+    // The normal look first: the other states' may be made from it.
     for (EButtonState state : kButtonStates) {
-        if (!FSet[GradientBit(state)]) changes |= StoreGradient(state, looks.Gradients[state]);
-        if (!FSet[FrameBit(state)]) changes |= StoreFrame(state, ToTColor(looks.Frames[state]));
+        if (!FSet[GradientBit(state)])
+            changes |= StoreGradient(state, FSet[GradientBit(bsNormal)]
+                                                ? DerivedGradient(state, *FCore.Gradient(bsNormal), highlight)
+                                                : looks.Gradients[state]);
+        if (!FSet[FrameBit(state)])
+            changes |= StoreFrame(state, ToTColor(FSet[FrameBit(bsNormal)]
+                                                      ? DerivedFrame(state, ToQColor(FCore.FrameColor(bsNormal)),
+                                                                     highlight)
+                                                      : looks.Frames[state]));
     }
     if (!FSet[kInnerIncrementBit]) changes |= StoreInnerIncrement(looks.Lift);
     return changes;
@@ -259,15 +223,21 @@ TLookChanges TFaceLooks::SetGradient(EButtonState state, const QString& text, co
 {
     if (text.isEmpty()) {
         FSet.reset(GradientBit(state));
-        return StoreGradient(state, LooksFromPalette(palette).Gradients[state]);
+        return FollowPalette(palette);
     }
-    // Checked first: a malformed text would leave a gradient half parsed.
-    if (QString fault = GradientError(text); !fault.isEmpty()) {
+    QString stored = text;
+    if (IsQtGradient(text)) {
+        std::optional<QString> converted = StoredTextOfQtGradient(text, error);
+        if (!converted) return {};
+        stored = std::move(*converted);
+    } else if (QString fault = GradientError(text); !fault.isEmpty()) {
+        // Checked first: a malformed text would leave a gradient half parsed.
         *error = std::move(fault);
         return {};
     }
     FSet.set(GradientBit(state));
-    return StoreGradient(state, MadeGradient(text.toStdString()));
+    const TLookChanges changes = StoreGradient(state, MadeGradient(stored.toStdString()));
+    return changes | FollowPalette(palette); // after the store: the other states' may be made from it
 }
 
 TLookChanges TFaceLooks::SetStops(EButtonState state, const QGradientStops& stops, const QPalette& palette,
@@ -277,10 +247,11 @@ TLookChanges TFaceLooks::SetStops(EButtonState state, const QGradientStops& stop
     return text ? SetGradient(state, *text, palette, error) : TLookChanges();
 }
 
-TLookChanges TFaceLooks::SetFrame(EButtonState state, const QColor& color)
+TLookChanges TFaceLooks::SetFrame(EButtonState state, const QColor& color, const QPalette& palette)
 {
     FSet.set(FrameBit(state));
-    return StoreFrame(state, ToTColor(color));
+    const TLookChanges changes = StoreFrame(state, ToTColor(color));
+    return changes | FollowPalette(palette);
 }
 
 TLookChanges TFaceLooks::SetInnerIncrement(int increment)

@@ -70,7 +70,7 @@ namespace {
 // The palette's colours the looks are made of.
 constexpr std::pair<QPalette::ColorGroup, QPalette::ColorRole> kLookColors[] = {
     {QPalette::Active, QPalette::Button},     {QPalette::Active, QPalette::Dark},
-    {QPalette::Active, QPalette::Light},
+    {QPalette::Active, QPalette::Light},      {QPalette::Active, QPalette::Mid},
     {QPalette::Active, QPalette::Shadow},     {QPalette::Active, QPalette::Highlight},
     {QPalette::Active, QPalette::ButtonText}, {QPalette::Disabled, QPalette::Button},
     {QPalette::Disabled, QPalette::Mid},      {QPalette::Disabled, QPalette::ButtonText}};

@@ -686,7 +686,7 @@ void QuickButton::setUserFrameColor(EButtonState state, const QColor& color)
         qmlWarning(this) << StateName(state) << "FrameColor: not a colour; the frame stays as it was";
         return;
     }
-    announce(m_looks.SetFrame(state, color));
+    announce(m_looks.SetFrame(state, color, currentPalette()));
 }
 
 void QuickButton::setShowRect(bool show)

@@ -562,7 +562,7 @@ QColor Button::frame(EButtonState state) const
 
 void Button::setFrame(EButtonState state, const QColor& color)
 {
-    announce(m_host->looks.SetFrame(state, color));
+    announce(m_host->looks.SetFrame(state, color, palette()));
 }
 
 QByteArray Button::theme() const

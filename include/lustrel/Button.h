@@ -156,7 +156,9 @@ public:
     /// A malformed text is refused (false) and the gradient stays as it was; gradientError() says in one line
     /// what is wrong with a text. An accepted text returns true, even when it equals the current one; the look
     /// then no longer follows the palette, and the look's change signal carries the new text when it changed.
-    /// An empty text gives the look back to the palette (true).
+    /// An empty text gives the look back to the palette (true). A Qt style sheet's `qlineargradient(...)` that runs
+    /// top to bottom or left to right is taken too and kept as its stored text (alpha dropped); one of another
+    /// direction or kind is refused. Looks not set are made from the normal one once that is set.
     /// For example `V•2•0•16577000•1000•16643051•`; the text's format is in docs/gradient-text.md.
     /// \{
 

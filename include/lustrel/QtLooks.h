@@ -30,19 +30,35 @@ TColor ToTColor(const QColor& color);
 /// A colour the core stores as a Qt colour, opaque; a system colour is resolved to its current value.
 QColor ToQColor(TColor color);
 
-/// Empty when a gradient accepts the text, else one line saying where it goes wrong and what was expected there.
+/// Empty when a face's gradient setter accepts the text, else one line saying where it goes wrong and what was
+/// expected there. A face takes the stored text (docs/gradient-text.md), and Qt's `qlineargradient(...)` of a
+/// style sheet when it runs straight down or across (StoredTextOfQtGradient).
 QString GradientError(const QString& text);
+/// True for a text that names a gradient in Qt's style-sheet form (`qlineargradient(`, `qradialgradient(`,
+/// `qconicalgradient(`), which StoredTextOfQtGradient reads rather than the stored text's reader.
+bool IsQtGradient(const QString& text);
+/// The stored text of a Qt `qlineargradient(...)` that runs top to bottom or left to right (either way round):
+/// its stops placed along the face, the end colours carried to the edges as Qt pads them, and each colour's alpha
+/// dropped. Nothing, with `error` saying why in one line, for another direction, another kind of gradient, a
+/// spread other than pad, or a text that is not one.
+std::optional<QString> StoredTextOfQtGradient(const QString& text, QString* error);
 
 /// The font the core draws a caption in: family, pixel height, styles and colour. Buttons with the same font and
 /// colour get the same one; nobody changes it.
 std::shared_ptr<TFont> SharedFont(const QFont& font, const QColor& color);
 
-/// What a palette gives a button whose looks were not set. The inner frame lifts the outer one to the palette's
-/// light colour and no further, so a dark palette gets no bright ring; a disabled button's frame is never lighter
-/// than an enabled one's, nor its face. The gradients are shared by every button that follows the palette, and
-/// nobody changes them.
+/// How light a colour looks: its CIE L*, from 0 (black) to 100 (white).
+double Lightness(const QColor& color);
+
+/// What a palette gives a button whose looks were not set. Its 3D roles (light, dark, mid, shadow) are taken as
+/// the palette gives them, unless they do not fit its button colour (a dark role lighter than the button, or the
+/// light one darker, as when a program sets only the common roles over another palette): then they are derived
+/// from the button colour as QPalette(button) derives them. The inner frame lifts the outer one to the light
+/// colour and no further, so a dark palette gets no bright ring. Each state's gradient is the normal one made
+/// apart by DerivedGradient. The gradients are shared by every button that follows the palette, and nobody
+/// changes them.
 struct TPaletteLooks {
-    /// Each state's gradient, indexed by EButtonState: vertical, made of the palette's button colours.
+    /// Each state's gradient, indexed by EButtonState: vertical, made of the palette's button colour.
     std::array<std::shared_ptr<TCoolGradient>, kButtonStateCount> Gradients;
     /// Each state's frame colour, indexed by EButtonState: dark, dark, shadow, the disabled group's mid (never
     /// lighter than dark) and highlight.
@@ -52,6 +68,16 @@ struct TPaletteLooks {
 /// The looks for a palette. They are worked out once for the colours read and kept per thread: the object
 /// referred to changes when a palette with other colours is asked for on the same thread.
 const TPaletteLooks& LooksFromPalette(const QPalette& palette);
+
+/// A state's gradient made from the normal one, stop by stop in the same direction and places, so that the state
+/// reads apart from normal: hover tinted toward the highlight and lifted (lighter on a dark face, darker on a
+/// light one), down tinted and darker, disabled greyer and darker, focused tinted further. The normal state gives
+/// a copy.
+std::shared_ptr<TCoolGradient> DerivedGradient(EButtonState state, const TCoolGradient& normal,
+                                               const QColor& highlight);
+/// A state's frame made from the normal one: the same for hover, darker for down, greyer for disabled, and the
+/// highlight for focused.
+QColor DerivedFrame(EButtonState state, const QColor& normal, const QColor& highlight);
 
 // A copy of a surface's device pixels.
 QImage ImageOf(const TSurface& surface);
@@ -101,14 +127,15 @@ class TFaceLooks {
 public:
     explicit TFaceLooks(TButtonCore& core) : FCore(core) {}
 
-    // The looks and inner increment the program has not set, from this palette.
+    // The looks and inner increment the program has not set: from this palette, or, once the program set the
+    // normal gradient or frame, the other states' from that (DerivedGradient, DerivedFrame).
     TLookChanges FollowPalette(const QPalette& palette);
     // A gradient's text, checked first: a refused one changes nothing and says why in `error`. An empty text
-    // gives the look back to the palette.
+    // gives the look back to the palette; a Qt qlineargradient is stored as its stored text.
     TLookChanges SetGradient(EButtonState state, const QString& text, const QPalette& palette, QString* error);
     // Qt's stops in the gradient's present direction.
     TLookChanges SetStops(EButtonState state, const QGradientStops& stops, const QPalette& palette, QString* error);
-    TLookChanges SetFrame(EButtonState state, const QColor& color);
+    TLookChanges SetFrame(EButtonState state, const QColor& color, const QPalette& palette);
     TLookChanges SetInnerIncrement(int increment);
     TLookChanges SetShowRect(bool show);
     TLookChanges SetRound(bool round);

@@ -104,6 +104,13 @@ TEST(FaceParity, TheWidgetAndTheItemHoldTheSameLooksAndShowTheSamePixels)
     QPalette dark(QColor(53, 53, 53), QColor(42, 42, 42));
     dark.setColor(QPalette::ButtonText, Qt::white);
     dark.setColor(QPalette::WindowText, Qt::white);
+    // The other common recipe: only the window, button, text and highlight roles set, over the application's.
+    QPalette commonRoles;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        commonRoles.setColor(role, QColor(53, 53, 53));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        commonRoles.setColor(role, QColor(208, 208, 208));
+    commonRoles.setColor(QPalette::Highlight, QColor(42, 130, 218));
     const struct {
         const char* name;
         QPalette palette;
@@ -111,6 +118,8 @@ TEST(FaceParity, TheWidgetAndTheItemHoldTheSameLooksAndShowTheSamePixels)
     } rows[] = {
         {"light", QPalette(QColor(236, 236, 236)), nullptr},
         {"dark", dark, nullptr},
+        {"dark, common roles only", commonRoles, nullptr},
+        {"normal look only, in a dark palette", dark, R"({"looks": {"normal": {"stops": [[0, "#339933"], [1, "#228b22"]]}}})"},
         {"theme in a light palette", QPalette(QColor(236, 236, 236)), kTheme},
         {"theme in a dark palette", dark, kTheme},
     };
@@ -123,7 +132,9 @@ TEST(FaceParity, TheWidgetAndTheItemHoldTheSameLooksAndShowTheSamePixels)
             QString error;
             ASSERT_TRUE(faces.widget->setTheme(row.theme, &error)) << error.toStdString();
             ASSERT_TRUE(faces.item->setTheme(QString::fromUtf8(row.theme)));
-            EXPECT_EQ(faces.widget->innerIncrement(), 60);
+            if (row.theme == kTheme) {
+                EXPECT_EQ(faces.widget->innerIncrement(), 60);
+            }
         }
         const TButtonCore& widget = faces.widget->core();
         const TButtonCore& item = faces.item->core();
