@@ -332,40 +332,19 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
-    struct Host; // the core, its host and the shadow's window, in the source alone
-    void RepaintButton();
+    struct Host; // the push button's behaviour over the core, and the effect's window, in the source alone
     void init(const QString& text);
-    void syncState();
-    void syncState(bool hovered);
-    void syncCaption();
-    void syncIcon();
     bool clickedWithoutStateChange(QEvent* event) const;
-    void applyPalette();
     void announce(std::bitset<16> changes);
     bool takeTheme(const std::optional<TButtonTheme>& theme, const QString& fault, QString* error);
-    void applyFont();
-    void updateShape();
     QString gradient(EButtonState state) const;
     bool setGradient(EButtonState state, const QString& text); // by the user: checked, then kept over the palette
     bool setStops(EButtonState state, const QGradientStops& stops);
     QGradientStops stops(EButtonState state) const;
     QColor frame(EButtonState state) const;
     void setFrame(EButtonState state, const QColor& color);
-    QSize iconDrawSize() const;
-    QSize contentSize() const;
-    QSize measureContent(const QString& caption, QSize icon) const;
 
-    bool m_painting = false;
-    bool m_clickPending = false; // a click decided during the input event being handled
-    int m_inputDepth = 0;        // input events being handled, one inside another
     bool m_constructed = false;
-    QString m_caption;    // what the core was last given
-    qint64 m_iconKey = 0; // the icon and size the core was last given
-    QSize m_iconSize;
-    mutable QString m_measuredText; // what contentSize last measured, and its result (invalid: measure again)
-    mutable QSize m_measuredIcon;
-    mutable QSize m_measured;
-    QRegion m_shape;        // where a round button shows; empty for the whole rectangle
     std::unique_ptr<Host> m_host;
 };
 
