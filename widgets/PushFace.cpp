@@ -292,7 +292,10 @@ void PushFace::SyncIcon()
     if (key == FIconKey && size == FIconSize) return;
     FIconKey = key;
     FIconSize = size;
-    if (shown.isNull() || size.isEmpty()) FCore.Icon()->SetGraphic(nullptr);
+    const bool none = shown.isNull() || size.isEmpty();
+    if (none && !FIconGiven) return; // the core makes its picture at first use: most buttons have none
+    FIconGiven = !none;
+    if (none) FCore.Icon()->SetGraphic(nullptr);
     else FCore.Icon()->SetGraphic(std::make_unique<TButtonIcon>(shown, size, mode, state));
 }
 

@@ -107,6 +107,7 @@ private:
     QString FCaption;           // what the core was last given
     qint64 FIconKey = 0;        // the icon and size the core was last given
     QSize FIconSize;
+    bool FIconGiven = false;
     mutable QString FMeasuredText; // what ContentSize last measured, and its result (invalid: measure again)
     mutable QSize FMeasuredIcon;
     mutable int FMeasuredRoom = 0;
