@@ -5,9 +5,12 @@
 /// Qt's own accessibility) whose looks, hover fade, click shadow and paint come from the button core.
 ///
 /// - What it shows follows Qt's flags: disabled, then down or checked (the down look), then hovered, then focused.
-///   A checked button keeps its down look while the pointer is over it: hover changes nothing on it.
+///   A checked button keeps its down look while the pointer is over it: hover changes nothing on it. A focused
+///   button showing another look wears the focused look's frame colour as a two-pixel ring.
+/// - As QPushButton: flat (no face at rest), the default button's two-pixel frame, the menu indicator, captions
+///   with line breaks.
 /// - Only the left mouse button clicks; the signals come in Qt's order: pressed, released, clicked(bool).
-/// - Every click starts the shadow; shadowFinished() tells when it has faded.
+/// - Every click starts the shadow on the clicked button alone; shadowFinished() tells when it has faded.
 /// - Looks not set through a property follow the widget's palette (light or dark) and font.
 /// - The icon is QAbstractButton's: drawn at icon().actualSize(iconSize()), at most kMaxIconSide logical pixels a
 ///   side, 4 pixels in from the left edge (the right edge in a right-to-left layout), with the caption centred in
@@ -128,7 +131,8 @@ public:
     /// `<lustrel/ButtonCore.h>` and `Lustrel::lustrel`.
     const TButtonCore& core() const;
 
-    /// The caption and icon as the paint lays them out, with 10 pixels left and right and 5 above and below.
+    /// QPushButton's size hint in the button's style, around the caption (each of its lines) and icon as the paint
+    /// lays them out and the menu indicator's room: the style's margins and least width included.
     QSize sizeHint() const override;
     /// The caption and icon with 4 pixels left and right and 2 above and below.
     QSize minimumSizeHint() const override;
