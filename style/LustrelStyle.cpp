@@ -15,16 +15,14 @@
 
 namespace lustrel {
 
-namespace {
-
-// What the style adds to one push button, as a child of it: gone with the button, or when unpolished.
+// What the style adds to one push button, as a child of it: gone with the button, or when unpolished. It has no
+// object name: a name costs a button about 200 bytes.
 class StyledButton final : public QObject {
     Q_OBJECT
 public:
     StyledButton(QPushButton& button, const std::optional<TButtonTheme>& theme)
         : QObject(&button), FFace(button), FSetHover(!button.testAttribute(Qt::WA_Hover))
     {
-        setObjectName(QStringLiteral("lustrel-face"));
         if (theme) FFace.Looks().SetTheme(*theme, button.palette());
         if (FSetHover) button.setAttribute(Qt::WA_Hover);
         button.installEventFilter(this);
@@ -41,7 +39,6 @@ public:
         disconnect(&button, nullptr, this, nullptr);
         if (FSetHover) button.setAttribute(Qt::WA_Hover, false);
         if (FFace.Core().Fading()) FFace.Core().StopHover();
-        setObjectName(QString());
         FReleased = true;
         deleteLater();
         button.update();
@@ -61,6 +58,8 @@ private:
     bool FSetHover;
     bool FReleased = false;
 };
+
+namespace {
 
 StyledButton* StyledOf(const QWidget* widget)
 {

@@ -23,6 +23,14 @@ using lustrel::Button;
 
 namespace {
 
+// The style's part of a push button, as its child.
+QObject* FaceOf(QWidget* button)
+{
+    for (QObject* child : button->children())
+        if (qstrcmp(child->metaObject()->className(), "lustrel::StyledButton") == 0) return child;
+    return nullptr;
+}
+
 QImage Shot(QWidget* widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -172,7 +180,7 @@ TEST(LustrelStyle, ButtonsThatOptOutOrHaveAStyleSheetKeepTheBaseStyle)
         ours->setGeometry(0, 0, 80, 30);
         base->setGeometry(0, 40, 80, 30);
         window.show();
-        EXPECT_EQ(ours->findChild<QObject*>(QStringLiteral("lustrel-face")), nullptr);
+        EXPECT_EQ(FaceOf(ours), nullptr);
         EXPECT_EQ(Shot(ours), Shot(base));
     }
 }
@@ -227,7 +235,7 @@ TEST(LustrelStyle, SwitchingStylesBackAndForthLeavesNothingBehind)
         SCOPED_TRACE(round);
         QApplication::setStyle(QStringLiteral("lustrel"));
         ASSERT_STREQ(QApplication::style()->metaObject()->className(), "lustrel::LustrelStyle");
-        EXPECT_NE(plain->findChild<QObject*>(QStringLiteral("lustrel-face")), nullptr);
+        EXPECT_NE(FaceOf(plain), nullptr);
         EXPECT_TRUE(plain->testAttribute(Qt::WA_Hover));
         Enter(plain);
         clock.Advance(30);                          // mid-fade
@@ -243,7 +251,7 @@ TEST(LustrelStyle, SwitchingStylesBackAndForthLeavesNothingBehind)
             const char* what;
             bool left;
         } checks[] = {
-            {"the face (and its event filter and timers) as a child", plain->findChild<QObject*>(QStringLiteral("lustrel-face")) != nullptr},
+            {"the face (and its event filter and timers) as a child", FaceOf(plain) != nullptr},
             {"another child", plain->children() != childrenBefore},
             {"the hover attribute", plain->testAttribute(Qt::WA_Hover) != hoverBefore},
             {"an effect window", lustrel::HelperWindowCount() != 0},
