@@ -1,7 +1,8 @@
 // An ordinary Qt program that knows nothing of Lustrel: a main window with a tool row, and a dialog with a
 // button box. Started with `-style lustrel` (or QT_STYLE_OVERRIDE=lustrel) its push buttons wear the theme.
-//   lustrel-plain-example [--dark] [--screenshot FILE] [--dialog-screenshot FILE]
-// --screenshot saves the main window, --dialog-screenshot the dialog, and quit.
+//   lustrel-plain-example [--screenshot FILE] [--dialog-screenshot FILE] [--places]
+// --screenshot saves the main window, --dialog-screenshot the dialog, and quit; --places prints each push button's
+// name and rectangle in the window once it is shown (for the end-to-end test).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
@@ -15,8 +16,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 
@@ -49,6 +52,10 @@ QMainWindow* MakeWindow()
     more->setMenu(menu);
     auto* flat = new QPushButton(QStringLiteral("&Flat"), central);
     flat->setFlat(true);
+    open->setObjectName(QStringLiteral("settings"));
+    about->setObjectName(QStringLiteral("about"));
+    more->setObjectName(QStringLiteral("more"));
+    flat->setObjectName(QStringLiteral("flat"));
     for (QPushButton* b : {open, about, more, flat}) row->addWidget(b);
     layout->addLayout(row);
     auto* status = new QLabel(QStringLiteral("Ready"), central);
@@ -87,6 +94,7 @@ int main(int argc, char** argv)
                        QStringLiteral("FILE")});
     options.addOption({QStringLiteral("dialog-screenshot"), QStringLiteral("Save the dialog to FILE and quit."),
                        QStringLiteral("FILE")});
+    options.addOption({QStringLiteral("places"), QStringLiteral("Print each push button's place once shown.")});
     options.process(app);
     QMainWindow* window = MakeWindow();
     if (options.isSet(QStringLiteral("dialog-screenshot")))
@@ -94,5 +102,13 @@ int main(int argc, char** argv)
     if (options.isSet(QStringLiteral("screenshot")))
         return Save(window, options.value(QStringLiteral("screenshot"))) ? 0 : 1;
     window->show();
+    if (options.isSet(QStringLiteral("places")))
+        QTimer::singleShot(0, window, [window] {
+            for (QPushButton* b : window->findChildren<QPushButton*>()) {
+                const QPoint at = b->mapTo(window, QPoint(0, 0));
+                std::printf("%s %d %d %d %d\n", qPrintable(b->objectName()), at.x(), at.y(), b->width(), b->height());
+            }
+            std::fflush(stdout);
+        });
     return app.exec();
 }

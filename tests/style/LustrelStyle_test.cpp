@@ -114,6 +114,7 @@ TEST(LustrelStyle, APlainPushButtonEqualsTheWidgetPixelForPixel)
             ASSERT_TRUE(f.button->setTheme(kTheme));
         }
         ASSERT_EQ(f.button->size(), f.push->size());
+        EXPECT_EQ(f.push->sizeHint(), f.button->sizeHint());
         EXPECT_EQ(Shot(f.push), Shot(f.button)) << "at rest";
         Enter(f.button);
         Enter(f.push);
