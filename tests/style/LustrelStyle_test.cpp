@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFile>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -58,6 +62,8 @@ std::unique_ptr<QStyle> LoadStyle(const QString& theme = {})
     else qputenv("LUSTREL_THEME", QFile::encodeName(theme));
     std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("lustrel")));
     qunsetenv("LUSTREL_THEME");
+    if (!style || qstrcmp(style->metaObject()->className(), "lustrel::LustrelStyle") != 0)
+        ADD_FAILURE() << "Qt's factory made no lustrel style: is QT_PLUGIN_PATH the build's plugins/?";
     return style;
 }
 
@@ -135,6 +141,27 @@ TEST(LustrelStyle, APlainPushButtonEqualsTheWidgetPixelForPixel)
         f.button->setDown(true);
         EXPECT_EQ(pushDown, Shot(f.button)) << "down, focused, default";
     }
+}
+
+// The buttons Qt's own dialogs make are push buttons like any other: the style takes them; a tool button it
+// leaves to the base style.
+TEST(LustrelStyle, TakesTheButtonsOfQtsDialogs)
+{
+    QApplication::setStyle(QStringLiteral("lustrel"));
+    {
+        QMessageBox message(QMessageBox::Question, QStringLiteral("Question"), QStringLiteral("Go on?"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QDialog dialog;
+        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        auto* tool = new QToolButton(&dialog);
+        message.show();
+        dialog.show();
+        const QList<QPushButton*> buttons = message.findChildren<QPushButton*>() + box->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 5);
+        for (QPushButton* b : buttons) EXPECT_NE(FaceOf(b), nullptr) << b->text().toStdString();
+        EXPECT_EQ(FaceOf(tool), nullptr);
+    }
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
 // A click casts the effect (a helper window) on the plain button, and only on it.
