@@ -422,17 +422,33 @@ QSize PushFace::ContentSize() const
 
 QSize PushFace::SizeHint() const
 {
+    QStyleOptionButton::ButtonFeatures features = QStyleOptionButton::None;
+    if (FButton.isFlat()) features |= QStyleOptionButton::Flat;
+    if (FButton.menu()) features |= QStyleOptionButton::HasMenu;
+    if (FButton.autoDefault()) features |= QStyleOptionButton::AutoDefaultButton;
+    if (FButton.isDefault()) features |= QStyleOptionButton::DefaultButton;
+    const QSize content = ContentSize();
+    const QStyle* style = FButton.style();
+    // Layouts ask often, and a style's option costs more than the rest: the style is asked again only when
+    // what it is given changed (the caption's emptiness and the icon's presence included).
+    const bool captioned = !FButton.text().isEmpty(), iconed = !FButton.icon().isNull();
+    if (FHint.isValid() && content == FHintContent && int(features) == FHintFeatures && style == FHintStyle &&
+        captioned == FHintCaptioned && iconed == FHintIconed && FButton.iconSize() == FHintIconSize)
+        return FHint;
     QStyleOptionButton option;
     option.initFrom(&FButton);
-    option.features = QStyleOptionButton::None;
-    if (FButton.isFlat()) option.features |= QStyleOptionButton::Flat;
-    if (FButton.menu()) option.features |= QStyleOptionButton::HasMenu;
-    if (FButton.autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
-    if (FButton.isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+    option.features = features;
     option.text = FButton.text();
     option.icon = FButton.icon();
     option.iconSize = FButton.iconSize();
-    return FButton.style()->sizeFromContents(QStyle::CT_PushButton, &option, ContentSize(), &FButton);
+    FHint = style->sizeFromContents(QStyle::CT_PushButton, &option, content, &FButton);
+    FHintContent = content;
+    FHintFeatures = int(features);
+    FHintStyle = style;
+    FHintCaptioned = captioned;
+    FHintIconed = iconed;
+    FHintIconSize = FButton.iconSize();
+    return FHint;
 }
 
 QSize PushFace::MinimumSizeHint() const

@@ -16,6 +16,7 @@
 
 class QMouseEvent;
 class QPainter;
+class QStyle;
 
 namespace lustrel {
 
@@ -112,6 +113,13 @@ private:
     mutable QSize FMeasuredIcon;
     mutable int FMeasuredRoom = 0;
     mutable QSize FMeasured;
+    mutable QSize FHint; // what SizeHint last gave, and what the style was asked with (invalid: ask again)
+    mutable QSize FHintContent;
+    mutable QSize FHintIconSize;
+    mutable const QStyle* FHintStyle = nullptr;
+    mutable int FHintFeatures = 0;
+    mutable bool FHintCaptioned = false;
+    mutable bool FHintIconed = false;
     QRegion FShape; // where a round button shows; empty for the whole rectangle
 };
 
