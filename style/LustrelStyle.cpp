@@ -4,12 +4,10 @@
 
 #include <lustrel/QtLooks.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QStyleOption>
 
@@ -91,10 +89,8 @@ std::optional<TButtonTheme> LustrelStyle::FindTheme()
 {
     QString path = qEnvironmentVariable("LUSTREL_THEME");
     if (path.isEmpty()) {
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        const QString user = QDir(config).filePath(QStringLiteral("lustrel/theme.json"));
-        if (config.isEmpty() || !QFileInfo::exists(user)) return std::nullopt;
-        path = user;
+        path = UserThemePath();
+        if (path.isEmpty() || !QFileInfo::exists(path)) return std::nullopt;
     }
     QString error;
     std::optional<TButtonTheme> theme = ThemeFromFile(path, &error);

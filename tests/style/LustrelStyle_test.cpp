@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QDialog>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -162,6 +163,24 @@ TEST(LustrelStyle, TakesTheButtonsOfQtsDialogs)
         EXPECT_EQ(FaceOf(tool), nullptr);
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+// Without LUSTREL_THEME the user's theme is taken, from $XDG_CONFIG_HOME/lustrel/theme.json.
+TEST(LustrelStyle, TakesTheUsersTheme)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("lustrel")));
+    WriteFile(config, "lustrel/theme.json", kTheme);
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const std::unique_ptr<QStyle> style = LoadStyle();
+    qputenv("XDG_CONFIG_HOME", before);
+    Pair f(style.get());
+    ASSERT_TRUE(f.button->setTheme(kTheme));
+    EXPECT_EQ(Shot(f.push), Shot(f.button));
+    Button palette(QStringLiteral("&Save"), &f.window);
+    palette.setGeometry(f.button->geometry());
+    EXPECT_NE(Shot(f.push), Shot(&palette));
 }
 
 // A click casts the effect (a helper window) on the plain button, and only on it.
