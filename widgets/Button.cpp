@@ -48,6 +48,7 @@ void Button::init(const QString& text)
     // child out of its parent's background region, which in a window of many buttons costs more than painting
     // the background under them.
     QPushButton::setText(text);
+    m_host->SyncCaption();
     m_host->Sync();
     m_constructed = true; // nobody listens before: the palette's first looks go unannounced
 }

@@ -147,6 +147,7 @@ TEST(ButtonAdornments, MultiLineCaptionsAsQPushButtonDoes)
     const QString caption = QStringLiteral("First line\nSecond");
     auto* ours = new Button(caption, &window);
     auto* push = new QPushButton(caption, &window);
+    EXPECT_EQ(ours->core().Caption(), caption.toStdString()); // the core has the caption from construction on
     ours->setNormalGradient(looks::Flat(Qt::white));
     ours->setShowRect(false);
     EXPECT_EQ(ours->sizeHint().height(), push->sizeHint().height());
