@@ -4,6 +4,7 @@ baselines measured in the same run, beside the targets.
 
   report.py gradient|paint|animation FILE.json    exit 1 when a ratio misses its target
   report.py widget FILE.json MEMORY.txt              the same for the thousand buttons and their memory
+  report.py style FILE.json MEMORY.txt               a QPushButton under the lustrel style against Fusion
   report.py quick FILE.json                          the QML item against Qt Quick Controls
   report.py studio FILE.json                         a stop change in the studio against a QPainter paint
   report.py startup FILE.txt                         the studio's start-up against the demo's
@@ -186,6 +187,39 @@ def widget(path, memory):
     return 1 if errors else verdicts.exit_code()
 
 
+def style(path, memory):
+    runs = json.load(open(path))["benchmarks"] if os.path.exists(path) and os.path.getsize(path) else []
+    stats = {}
+    for run in runs:
+        if run.get("aggregate_name") == "median":
+            stats[run["run_name"]] = run["real_time"]
+        elif "aggregate_name" not in run and run["name"] not in stats:
+            stats.setdefault("single " + run["name"], run["real_time"])
+    def time(name):
+        return stats.get(name, stats.get("single " + name))
+    verdicts = Verdicts()
+    fusion = time("BM_PaintAtRest_Fusion")
+    print("\nthe lustrel style: a QPushButton of 97x25, median real time in ns, against Fusion's paint of it")
+    for name, label, target in (("BM_PaintAtRest_Lustrel", "paint at rest", 1.0), ("BM_FadeTick_Lustrel", "a fade tick", 0.5)):
+        a = time(name)
+        if a is None or fusion is None:
+            verdicts.judge(label, False)
+            continue
+        print(f"{label:30}{a:10.0f}{fusion:10.0f}{a / fusion:8.2f}  {verdicts.at_most(label, a / fusion, target)}")
+    per_kind = {}
+    if os.path.exists(memory):
+        for line in open(memory):
+            fields = line.split()
+            if len(fields) == 3 and fields[1] == "kib-per-button":
+                per_kind.setdefault(fields[0], []).append(float(fields[2]))
+    if "styled" in per_kind and "fusion" in per_kind:
+        a, b = statistics.median(per_kind["styled"]), statistics.median(per_kind["fusion"])
+        verdict = verdicts.judge("memory per styled button", a - b <= 1.0)
+        print(f"resident memory per button: styled {a:.2f} KiB, Fusion {b:.2f} KiB, {a - b:+.2f} KiB  "
+              f"target at most +1 KiB {verdict}")
+    return verdicts.exit_code()
+
+
 def quick(path):
 
     if not os.path.exists(path) or not os.path.getsize(path):
@@ -282,6 +316,6 @@ def startup(path):
 
 
 if __name__ == "__main__":
-    reports = {"gradient": gradient, "paint": paint, "animation": animation, "widget": widget, "quick": quick,
+    reports = {"gradient": gradient, "paint": paint, "animation": animation, "widget": widget, "style": style, "quick": quick,
                "studio": studio, "startup": startup}
     sys.exit(reports[sys.argv[1]](*sys.argv[2:]))

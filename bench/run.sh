@@ -13,8 +13,8 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DLUSTREL_BUILD_BENCH=ON -DLUSTREL_BUILD_TESTS=OFF -DLUSTREL_BUILD_DEMO=ON "${launcher[@]}" >/dev/null
-cmake --build "$tree" --target gradient_bench paint_bench animation_bench widget_bench widget_memory studio_bench \
-    -j 2 >/dev/null
+cmake --build "$tree" --target gradient_bench paint_bench animation_bench widget_bench widget_memory style_bench \
+    studio_bench -j 2 >/dev/null
 
 # Repetitions run interleaved in random order, so that a slow spell of a shared machine spreads over all
 # benchmarks instead of falling on one.
@@ -28,11 +28,12 @@ run gradient_bench "$@"
 run paint_bench "$@"
 run animation_bench "$@"
 run widget_bench "$@"
+run style_bench "$@"
 run studio_bench "$@"
 # Memory in a process per kind, the kinds alternating.
 rm -f "$tree/widget_memory.txt"
 for _ in 1 2 3; do
-    for kind in lustrel qt; do
+    for kind in lustrel qt styled fusion; do
         echo "$kind $(QT_QPA_PLATFORM=offscreen "$tree/bench/widget_memory" "$kind")" >>"$tree/widget_memory.txt"
     done
 done
@@ -51,6 +52,7 @@ python3 bench/report.py gradient "$tree/gradient_bench.json" || status=1
 python3 bench/report.py paint "$tree/paint_bench.json" || status=1
 python3 bench/report.py animation "$tree/animation_bench.json" || status=1
 python3 bench/report.py widget "$tree/widget_bench.json" "$tree/widget_memory.txt" || status=1
+python3 bench/report.py style "$tree/style_bench.json" "$tree/widget_memory.txt" || status=1
 $quick && { python3 bench/report.py quick "$tree/quick_bench.json" || status=1; }
 python3 bench/report.py studio "$tree/studio_bench.json" || status=1
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then

@@ -1,4 +1,5 @@
-// Resident memory that a thousand buttons in a grid add to a process: "lustrel" or "qt" as the only argument.
+// Resident memory that a thousand buttons in a grid add to a process: "lustrel", "qt", or "fusion" and "styled"
+// (QPushButtons with the application's style Fusion, or the `lustrel` style over it) as the only argument.
 // The window, at the grid's size, is shown and painted empty first, after a few buttons of the kind were shown
 // and deleted, so that neither the backing store nor what the first button of a kind loads counts. Prints
 // "kib-per-button K".
@@ -7,9 +8,12 @@
 
 #include <lustrel/Button.h>
 
+#include "LustrelStyle.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QPushButton>
+#include <QStyleFactory>
 
 #include <cstdio>
 #include <cstring>
@@ -58,14 +62,16 @@ int Measure()
 
 int main(int argc, char** argv)
 {
-    const bool lustrel = argc == 2 && std::strcmp(argv[1], "lustrel") == 0;
-    if (argc != 2 || (!lustrel && std::strcmp(argv[1], "qt") != 0)) {
-        std::fprintf(stderr, "usage: widget_memory lustrel|qt\n");
+    const auto is = [&](const char* kind) { return argc == 2 && std::strcmp(argv[1], kind) == 0; };
+    if (!is("lustrel") && !is("qt") && !is("fusion") && !is("styled")) {
+        std::fprintf(stderr, "usage: widget_memory lustrel|qt|fusion|styled\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     // The pointer stays off the grid: a hovered button would fade through the figures.
     QCursor::setPos(-50, -50);
-    return lustrel ? Measure<lustrel::Button>() : Measure<QPushButton>();
+    if (is("fusion")) QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (is("styled")) QApplication::setStyle(new lustrel::LustrelStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    return is("lustrel") ? Measure<lustrel::Button>() : Measure<QPushButton>();
 }

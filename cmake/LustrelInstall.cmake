@@ -53,6 +53,11 @@ if(TARGET lustrel_designer)
   lustrel_install_run_path(lustrel_designer ${LUSTREL_DESIGNER_PLUGIN_DIR})
 endif()
 
+# style/ installs the style plugin; it loads the widget's library from there.
+if(TARGET lustrel_styleplugin)
+  lustrel_install_run_path(lustrel_styleplugin ${LUSTREL_STYLE_PLUGIN_DIR})
+endif()
+
 # The programs, each with its manual page; the look editor also with its desktop entry and icon.
 foreach(program lustrel-render lustrel-studio)
   if(TARGET ${program})

@@ -3,6 +3,8 @@
 #include <lustrel/windows/Motion.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace lustrel {
 
@@ -95,7 +97,7 @@ void TButtonCore::SetInnerIncrement(int32_t Value)
 void TButtonCore::SetState(EButtonState State)
 {
     if (State == FState) return;
-    const bool fade = State == bsHover && !ReducedMotion();
+    const bool fade = State == bsHover && !ReducedMotion() && FHost.FadesIn();
     if (fade) FHost.FadeStarting();
     const EButtonState from = FState;
     FState = State;
@@ -386,6 +388,8 @@ void TButtonCore::PaintState(TCanvas* Canvas, int Width, int Height, EButtonStat
     }
 
     TRect area = Rect(0, 0, w, h);
+    if (FIconRight) area.Left += FTrailingRoom;
+    else area.Right -= FTrailingRoom;
     if (const TGraphic* icon = FIcon ? FIcon->Graphic() : nullptr; icon && !icon->Empty()) {
         const int room = icon->Width() + kIconInset;
         Canvas->Draw(FIconRight ? w - room : kIconInset, (h - icon->Height()) / 2, icon);
@@ -394,7 +398,49 @@ void TButtonCore::PaintState(TCanvas* Canvas, int Width, int Height, EButtonStat
     }
 
     SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    PaintCaption(dc, area);
+}
+
+namespace {
+
+std::vector<std::string_view> CaptionLines(const AnsiString& caption, bool lineBreaks)
+{
+    std::vector<std::string_view> lines;
+    std::string_view rest = caption;
+    for (size_t end; lineBreaks && (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1))
+        lines.push_back(rest.substr(0, end));
+    lines.push_back(rest);
+    return lines;
+}
+
+int LineHeight(HDC dc, std::string_view line)
+{
+    TRect box = Rect(0, 0, 0, 0);
+    // An empty line is as high as any other.
+    const std::string_view measured = line.empty() ? std::string_view(" ") : line;
+    DrawTextA(dc, measured.data(), static_cast<int>(measured.size()), &box, DT_SINGLELINE | DT_CALCRECT);
+    return box.Height();
+}
+
+} // namespace
+
+void TButtonCore::PaintCaption(HDC dc, const TRect& area) const
+{
+    const std::vector<std::string_view> lines = CaptionLines(FCaption, FLineBreaks);
+    if (lines.size() == 1) {
+        TRect whole = area;
+        DrawTextA(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &whole, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        return;
+    }
+    std::vector<int> heights;
+    int64_t total = 0;
+    for (std::string_view line : lines) total += heights.emplace_back(LineHeight(dc, line));
+    int64_t top = area.Top + (int64_t{area.Height()} - total) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        TRect row = Rect(area.Left, static_cast<int>(top), area.Right, static_cast<int>(top + heights[i]));
+        DrawTextA(dc, lines[i].data(), static_cast<int>(lines[i].size()), &row, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        top += heights[i];
+    }
 }
 
 AnsiString TButtonCore::SpokenCaption() const
@@ -411,10 +457,18 @@ TPoint TButtonCore::ContentSize(const AnsiString& Caption, int IconWidth, int Ic
 {
     TCanvas canvas;
     canvas.SetFont(Font());
-    TRect text = Rect(0, 0, 0, 0);
-    DrawTextA(canvas.Handle(), Caption.c_str(), static_cast<int>(Caption.size()), &text, DT_SINGLELINE | DT_CALCRECT);
+    int64_t width = 0, height = 0;
+    const std::vector<std::string_view> lines = CaptionLines(Caption, FLineBreaks);
+    for (std::string_view line : lines) {
+        TRect text = Rect(0, 0, 0, 0);
+        DrawTextA(canvas.Handle(), line.data(), static_cast<int>(line.size()), &text, DT_SINGLELINE | DT_CALCRECT);
+        width = std::max<int64_t>(width, text.Width());
+        height += lines.size() == 1 ? text.Height() : LineHeight(canvas.Handle(), line);
+    }
     const bool icon = IconWidth > 0 && IconHeight > 0;
-    return Point((icon ? IconWidth + kIconInset : 0) + text.Width(), std::max(text.Height(), icon ? IconHeight : 0));
+    const int64_t w = (icon ? IconWidth + kIconInset : 0) + width;
+    const int64_t h = std::max<int64_t>(height, icon ? IconHeight : 0);
+    return Point(static_cast<int>(std::min<int64_t>(w, INT32_MAX)), static_cast<int>(std::min<int64_t>(h, INT32_MAX)));
 }
 
 HRGN TButtonCore::Shape(int Width, int Height) const

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,6 +81,20 @@ std::unique_ptr<QWidget> MakeButtonExample()
                      [parent = window.get(), greeting] { OpenNameDialog(parent, greeting); });
     layout->addWidget(ask);
     layout->addWidget(greeting);
+
+    // What QPushButton offers beside: a default button, a flat one, and one that opens a menu.
+    auto* extras = new QHBoxLayout;
+    auto* apply = new lustrel::Button(QStringLiteral("&Apply"));
+    apply->setDefault(true);
+    auto* flat = new lustrel::Button(QStringLiteral("F&lat"));
+    flat->setFlat(true);
+    auto* more = new lustrel::Button(QStringLiteral("M&ore"));
+    auto* menu = new QMenu(more);
+    menu->addAction(QStringLiteral("First"));
+    menu->addAction(QStringLiteral("Second"));
+    more->setMenu(menu);
+    for (QWidget* w : std::initializer_list<QWidget*>{apply, flat, more}) extras->addWidget(w);
+    layout->addLayout(extras);
     return window;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The example's window: two buttons counting their clicks in a label, a checkable group of three of which one
-// is checked at a time, and a button that opens a dialog whose button box holds our buttons.
+// is checked at a time, a button that opens a dialog whose button box holds our buttons, and a row with a default
+// button, a flat one and a menu button.
 
 #include <QPalette>
 #include <QWidget>

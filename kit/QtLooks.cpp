@@ -1,7 +1,9 @@
 #include <lustrel/QtLooks.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QFontInfo>
 #include <QStringList>
 
@@ -150,6 +152,12 @@ bool WriteThemeFile(const QString& path, const TButtonTheme& theme, QString* err
         return true;
     *error = path + QStringLiteral(": ") + file.errorString();
     return false;
+}
+
+QString UserThemePath()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? QString() : QDir(config).filePath(QStringLiteral("lustrel/theme.json"));
 }
 
 // The face's looks -------------------------------------------------------------------------------------------------

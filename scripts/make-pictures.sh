@@ -4,10 +4,13 @@
 # example, its window; and the studio's window on two of the demo's buttons. A test runs this same recipe into a
 # scratch folder and compares the result with the committed pictures, so a picture changes only here or when the
 # painting does.
-#   scripts/make-pictures.sh [--tool PATH] [--example PATH] [--quick-example PATH] [--studio PATH] [OUT_DIR]
-# Without --tool and --example, lustrel-render, lustrel-button-example, lustrel-studio and the QML example (where
-# Qt Quick is installed) are built in build/ first; without --studio, the one in build/ is used. OUT_DIR defaults
-# to docs/images.
+# The plain Qt program (examples/plain_program.cpp) is shown as it is and under the `lustrel` style, loaded from
+# the plugin folder given (--plugins, the build's plugins/).
+#   scripts/make-pictures.sh [--tool PATH] [--example PATH] [--quick-example PATH] [--studio PATH]
+#                            [--plain PATH --plugins DIR] [OUT_DIR]
+# Without --tool and --example, lustrel-render, lustrel-button-example, lustrel-studio, the plain program, the
+# style plugin and the QML example (where Qt Quick is installed) are built in build/ first; without --studio, the
+# one in build/ is used. OUT_DIR defaults to docs/images.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -15,14 +18,18 @@ tool=""
 example=""
 quick_example=""
 studio=""
+plain=""
+plugins=""
 out=""
-usage="usage: $0 [--tool PATH/lustrel-render] [--example PATH/lustrel-button-example] [--quick-example PATH] [--studio PATH] [OUT_DIR]"
+usage="usage: $0 [--tool PATH/lustrel-render] [--example PATH/lustrel-button-example] [--quick-example PATH] [--studio PATH] [--plain PATH --plugins DIR] [OUT_DIR]"
 while [ $# -gt 0 ]; do
     case $1 in
     --tool) tool=${2:?--tool needs a path}; shift 2 ;;
     --example) example=${2:?--example needs a path}; shift 2 ;;
     --quick-example) quick_example=${2:?--quick-example needs a path}; shift 2 ;;
     --studio) studio=${2:?--studio needs a path}; shift 2 ;;
+    --plain) plain=${2:?--plain needs a path}; shift 2 ;;
+    --plugins) plugins=${2:?--plugins needs a folder}; shift 2 ;;
     -*) echo "$usage" >&2; exit 2 ;;
     *) [ -z "$out" ] || { echo "$usage" >&2; exit 2; }; out=$1; shift ;;
     esac
@@ -31,8 +38,11 @@ out=${out:-$root/docs/images}
 
 if [ -z "$tool" ] || [ -z "$example" ]; then
     "$root/scripts/install-deps.sh" pictures
-    "$root/scripts/build-programs.sh" lustrel-render lustrel-button-example lustrel-quick-example lustrel-studio
+    "$root/scripts/build-programs.sh" lustrel-render lustrel-button-example lustrel-quick-example lustrel-studio \
+        lustrel-plain-example lustrel_styleplugin
     tool=${tool:-$root/build/tools/lustrel-render}
+    plain=${plain:-$root/build/examples/lustrel-plain-example}
+    plugins=${plugins:-$root/build/plugins}
     example=${example:-$root/build/examples/lustrel-button-example}
     studio=${studio:-$root/build/studio/lustrel-studio}
     quick_example=${quick_example:-$root/build/examples/quick/lustrel-quick-example}
@@ -41,6 +51,8 @@ fi
 [ -x "$example" ] || { echo "no lustrel-button-example at $example" >&2; exit 1; }
 [ -z "$quick_example" ] || [ -x "$quick_example" ] || { echo "no QML example at $quick_example" >&2; exit 1; }
 [ -x "$studio" ] || { echo "no lustrel-studio at $studio" >&2; exit 1; }
+[ -x "$plain" ] || { echo "no lustrel-plain-example at $plain" >&2; exit 1; }
+[ -f "$plugins/styles/liblustrelstyle.so" ] || { echo "no style plugin under $plugins/styles" >&2; exit 1; }
 
 # The same pixels on every machine: one font (DejaVu Sans for every family a form names, and for the labels)
 # with fixed rendering settings, whatever fonts and settings the machine has; no desktop theme, no scaling.
@@ -88,8 +100,17 @@ render shadow-Lustrel1 --button Lustrel1 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel2 --button Lustrel2 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel3 --button Lustrel3 --shadow-frames --ticks 1,5,10,15,19
 render shadow-Lustrel5 --button Lustrel5 --shadow-frames --ticks 1,5,10,15,19
-# The widget example: buttons, a checkable group and a dialog's button, following a dark palette.
+# The widget example: buttons, a checkable group, a dialog's button, a default, a flat and a menu button, in the
+# light palette and in a dark one.
+QT_QPA_PLATFORM=offscreen "$example" --screenshot "$out/example-light.png"
 QT_QPA_PLATFORM=offscreen "$example" --dark --screenshot "$out/example-dark.png"
+# The plain Qt program and its dialog as they are (Fusion) and under the `lustrel` style, with the palette's looks.
+QT_QPA_PLATFORM=offscreen "$plain" -style fusion --screenshot "$out/plain-fusion.png"
+QT_QPA_PLATFORM=offscreen "$plain" -style fusion --dialog-screenshot "$out/plain-dialog-fusion.png"
+QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$plugins LUSTREL_THEME= XDG_CONFIG_HOME=$scratch/config \
+    "$plain" -style lustrel --screenshot "$out/plain-lustrel.png"
+QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$plugins LUSTREL_THEME= XDG_CONFIG_HOME=$scratch/config \
+    "$plain" -style lustrel --dialog-screenshot "$out/plain-dialog-lustrel.png"
 # The QML example's first frame, on Qt Quick's software renderer.
 if [ -n "$quick_example" ]; then
     QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "$quick_example" --grab "$out/quick-example.png"

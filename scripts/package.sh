@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from this checkout with Debian's own tools (debhelper) and checks each with
 # lintian, failing on any error:
-#   liblustrel0.1  lustrel-dev  qml6-module-lustrel  lustrel-designer-plugin  lustrel-tools  python3-lustrel
+#   liblustrel0.1  lustrel-dev  qml6-module-lustrel  lustrel-designer-plugin  lustrel-tools  qt6-style-lustrel
+#   python3-lustrel
 #
 #   scripts/package.sh [OUT]     the .deb files go to OUT (default build-deb/), lintian's report to OUT/lintian.txt
 #

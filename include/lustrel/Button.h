@@ -5,9 +5,12 @@
 /// Qt's own accessibility) whose looks, hover fade, click shadow and paint come from the button core.
 ///
 /// - What it shows follows Qt's flags: disabled, then down or checked (the down look), then hovered, then focused.
-///   A checked button keeps its down look while the pointer is over it: hover changes nothing on it.
+///   A checked button keeps its down look while the pointer is over it: hover changes nothing on it. A focused
+///   button showing another look wears the focused look's frame colour as a two-pixel ring.
+/// - As QPushButton: flat (no face at rest), the default button's two-pixel frame, the menu indicator, captions
+///   with line breaks.
 /// - Only the left mouse button clicks; the signals come in Qt's order: pressed, released, clicked(bool).
-/// - Every click starts the shadow; shadowFinished() tells when it has faded.
+/// - Every click starts the shadow on the clicked button alone; shadowFinished() tells when it has faded.
 /// - Looks not set through a property follow the widget's palette (light or dark) and font.
 /// - The icon is QAbstractButton's: drawn at icon().actualSize(iconSize()), at most kMaxIconSide logical pixels a
 ///   side, 4 pixels in from the left edge (the right edge in a right-to-left layout), with the caption centred in
@@ -128,7 +131,8 @@ public:
     /// `<lustrel/ButtonCore.h>` and `Lustrel::lustrel`.
     const TButtonCore& core() const;
 
-    /// The caption and icon as the paint lays them out, with 10 pixels left and right and 5 above and below.
+    /// QPushButton's size hint in the button's style, around the caption (each of its lines) and icon as the paint
+    /// lays them out and the menu indicator's room: the style's margins and least width included.
     QSize sizeHint() const override;
     /// The caption and icon with 4 pixels left and right and 2 above and below.
     QSize minimumSizeHint() const override;
@@ -334,40 +338,19 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
-    struct Host; // the core, its host and the shadow's window, in the source alone
-    void RepaintButton();
+    struct Host; // the push button's behaviour over the core, and the effect's window, in the source alone
     void init(const QString& text);
-    void syncState();
-    void syncState(bool hovered);
-    void syncCaption();
-    void syncIcon();
     bool clickedWithoutStateChange(QEvent* event) const;
-    void applyPalette();
     void announce(std::bitset<16> changes);
     bool takeTheme(const std::optional<TButtonTheme>& theme, const QString& fault, QString* error);
-    void applyFont();
-    void updateShape();
     QString gradient(EButtonState state) const;
     bool setGradient(EButtonState state, const QString& text); // by the user: checked, then kept over the palette
     bool setStops(EButtonState state, const QGradientStops& stops);
     QGradientStops stops(EButtonState state) const;
     QColor frame(EButtonState state) const;
     void setFrame(EButtonState state, const QColor& color);
-    QSize iconDrawSize() const;
-    QSize contentSize() const;
-    QSize measureContent(const QString& caption, QSize icon) const;
 
-    bool m_painting = false;
-    bool m_clickPending = false; // a click decided during the input event being handled
-    int m_inputDepth = 0;        // input events being handled, one inside another
     bool m_constructed = false;
-    QString m_caption;    // what the core was last given
-    qint64 m_iconKey = 0; // the icon and size the core was last given
-    QSize m_iconSize;
-    mutable QString m_measuredText; // what contentSize last measured, and its result (invalid: measure again)
-    mutable QSize m_measuredIcon;
-    mutable QSize m_measured;
-    QRegion m_shape;        // where a round button shows; empty for the whole rectangle
     std::unique_ptr<Host> m_host;
 };
 

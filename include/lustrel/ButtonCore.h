@@ -65,6 +65,8 @@ public:
     // The button is about to fade into its hover look: a face that keeps a picture brings it up to date first, so
     // that the fade starts from the look that shows.
     virtual void FadeStarting() {}
+    // False for a face with no look at rest to fade from (a flat Qt button): the hover look then shows at once.
+    virtual bool FadesIn() const { return true; }
 
     // A press the core follows (BeginPress): down changed, pressed, released, and a click, which the face
     // completes (a checkable one toggles) before the shadow starts.
@@ -124,6 +126,14 @@ public:
     // off (the icon on the left) unless a face asks.
     bool IconRight() const { return FIconRight; }
     void SetIconRight(bool Value) { FIconRight = Value; }
+    // The caption breaks into lines at '\n', each centred, the block centred too (a Qt face asks); off, it is
+    // one line, as the form's control draws it.
+    bool LineBreaks() const { return FLineBreaks; }
+    void SetLineBreaks(bool Value) { FLineBreaks = Value; }
+    // Room kept free of caption and icon at the trailing edge (the right, the left with IconRight), for a face's
+    // own adornment there (a menu indicator).
+    int32_t TrailingRoom() const { return FTrailingRoom; }
+    void SetTrailingRoom(int32_t Value) { FTrailingRoom = Value < 0 ? 0 : Value; }
 
     // The button's state, from input. Every change goes through SetState, which fades into bsHover (unless the
     // user asked for less motion) and otherwise repaints.
@@ -169,7 +179,7 @@ public:
     // The caption as read aloud: "&x" underlines x and "&&" shows one "&"; a marker at the very end shows nothing.
     AnsiString SpokenCaption() const;
     // The room a caption in the core's font and an icon of the given size take as the paint lays them out (the
-    // icon kIconInset pixels in, the caption beside it), before any margin a face adds.
+    // icon kIconInset pixels in, the caption beside it), before any margin or trailing room a face adds.
     TPoint ContentSize(const AnsiString& Caption, int IconWidth, int IconHeight) const;
     static constexpr int kIconInset = 4;
 
@@ -189,6 +199,7 @@ private:
     friend struct TButtonCoreProbe; // the tests' reader of what runs inside (tests/support/ButtonCoreProbe.h)
 
     void PaintState(TCanvas* Canvas, int Width, int Height, EButtonState State) const;
+    void PaintCaption(HDC dc, const TRect& area) const;
     // A followed press's down fact, reported; false when the report destroyed the core.
     bool SetDown(bool Down);
     std::unique_ptr<TTimer> MakeTimer(void (TButtonCore::*OnTimer)(TObject*));
@@ -208,6 +219,8 @@ private:
     bool FRound = kDefaultRound;
     bool FShowInner = kDefaultShowInner;
     bool FIconRight = false;
+    bool FLineBreaks = false;
+    int32_t FTrailingRoom = 0;
     EButtonState FState = bsNormal;
     EHoverStyle FHoverStyle = kDefaultHoverStyle;
     EEffectStyle FEffectStyle = kDefaultEffectStyle;

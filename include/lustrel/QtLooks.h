@@ -98,6 +98,9 @@ std::optional<TButtonTheme> ThemeFromJson(const QByteArray& json, QString* error
 std::optional<TButtonTheme> ThemeFromFile(const QString& path, QString* error);
 // Writes a theme file whole or not at all: false, with `error` naming the file, when it cannot be written.
 bool WriteThemeFile(const QString& path, const TButtonTheme& theme, QString* error);
+// The user's theme, which the `lustrel` style takes for every program: $XDG_CONFIG_HOME/lustrel/theme.json (empty
+// where there is no configuration folder). Whoever writes it makes its folder first.
+QString UserThemePath();
 
 
 // A face's properties of looks, in the order of their ...Changed signals' table.

@@ -24,7 +24,7 @@ from lustrel import fail, until  # noqa: E402
 
 pid = int(sys.argv[1])
 warnings.filterwarnings("ignore", "Atspi.Action.get_action_name", DeprecationWarning)
-NAMES = ["Count", "Count, round", "Slow", "Medium", "Fast", "Name\u2026"]
+NAMES = ["Count", "Count, round", "Slow", "Medium", "Fast", "Name\u2026", "Apply", "Flat", "More"]
 
 
 Atspi.init()

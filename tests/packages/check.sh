@@ -8,9 +8,10 @@
 #
 #   check.sh CHECKOUT SCRATCH DESIGNER_LOAD QML_RUNTIME [BUILT_RENDER]
 #
-# BUILT_RENDER, the build tree's lustrel-render, draws the same picture as the packaged one.
+# BUILT_RENDER, the build tree's lustrel-render, draws the same picture as the packaged one. LUSTREL_PLAIN_PROGRAM,
+# a plain Qt program of the build that links nothing of ours, takes the packaged style plugin with QT_PLUGIN_PATH.
 set -euo pipefail
-checkout=$1 scratch=$2 designer_load=$3 qml=$4 built_render=${5:-}
+checkout=$1 scratch=$2 designer_load=$3 qml=$4 built_render=${5:-} plain=${LUSTREL_PLAIN_PROGRAM:-}
 unset LD_LIBRARY_PATH QML_IMPORT_PATH QML2_IMPORT_PATH QT_PLUGIN_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 
@@ -33,7 +34,7 @@ step "build and lintian (scripts/package.sh)"
 "$checkout/scripts/package.sh" "$scratch/debs"
 seconds $start
 names=$(cd "$scratch/debs" && ls -- *.deb | sed 's/_.*//' | sort | paste -sd' ')
-[ "$names" = "liblustrel0.1 lustrel-designer-plugin lustrel-dev lustrel-tools python3-lustrel qml6-module-lustrel" ] ||
+[ "$names" = "liblustrel0.1 lustrel-designer-plugin lustrel-dev lustrel-tools python3-lustrel qml6-module-lustrel qt6-style-lustrel" ] ||
     fail "unexpected packages: $names"
 
 root=$scratch/root
@@ -117,6 +118,20 @@ start=$SECONDS
 step "the Designer plugin, through Designer's plugin interface"
 "$designer_load" "$libdir/qt6/plugins/designer/liblustrel_designer.so" "$libdir"
 seconds $start
+
+if [ -n "$plain" ]; then
+    start=$SECONDS
+    step "the style plugin, found by a plain Qt program through QT_PLUGIN_PATH alone"
+    env -u QT_STYLE_OVERRIDE -u LUSTREL_THEME XDG_CONFIG_HOME="$work/config" "$plain" -style fusion \
+        --screenshot "$work/plain-fusion.png"
+    env -u QT_STYLE_OVERRIDE -u LUSTREL_THEME XDG_CONFIG_HOME="$work/config" QT_PLUGIN_PATH="$libdir/qt6/plugins" \
+        QT_DEBUG_PLUGINS=1 "$plain" -style lustrel --screenshot "$work/plain-lustrel.png" 2>"$work/style.log"
+    grep -q "\"$libdir/qt6/plugins/styles/liblustrelstyle.so\" loaded library" "$work/style.log" ||
+        fail "the style plugin did not come from $libdir/qt6/plugins/styles"
+    ! cmp -s "$work/plain-fusion.png" "$work/plain-lustrel.png" || fail "-style lustrel drew what Fusion draws"
+    libraries_from_root "$libdir/qt6/plugins/styles/liblustrelstyle.so"
+    seconds $start
+fi
 
 start=$SECONDS
 step "the tools"

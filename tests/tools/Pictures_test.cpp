@@ -19,7 +19,8 @@ TEST(Pictures, CommittedOnesAreWhatTheScriptMakesNow)
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments{kSource + "/scripts/make-pictures.sh", "--tool", LUSTREL_RENDER, "--example",
-                          LUSTREL_EXAMPLE, "--studio", LUSTREL_STUDIO};
+                          LUSTREL_EXAMPLE, "--studio", LUSTREL_STUDIO, "--plain", LUSTREL_PLAIN_EXAMPLE,
+                          "--plugins", LUSTREL_PLUGINS};
 #ifdef LUSTREL_QUICK_EXAMPLE
     arguments << "--quick-example" << LUSTREL_QUICK_EXAMPLE;
 #endif

@@ -136,8 +136,9 @@ TEST(Button, TakesSensibleSizesInALayout)
         EXPECT_EQ(b->height(), b->sizeHint().height()); // fixed vertically, like a push button
         EXPECT_EQ(b->width(), push->width());
     }
-    // The mnemonic marker takes no room.
-    EXPECT_LT(first->sizeHint().width(), QFontMetrics(first->font()).horizontalAdvance("&First") + 20);
+    // QPushButton's rules in the same style: its least width for a caption, and the mnemonic marker takes no room.
+    EXPECT_EQ(first->sizeHint().width(), QPushButton(QStringLiteral("&First")).sizeHint().width());
+    EXPECT_EQ(Button(QStringLiteral("&Second button")).sizeHint().width(), second->sizeHint().width());
     EXPECT_GT(second->sizeHint().width(), first->sizeHint().width());
     EXPECT_GE(first->sizeHint().width(), first->minimumSizeHint().width());
 
