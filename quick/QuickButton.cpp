@@ -5,6 +5,7 @@
 
 #include <lustrel/graphics/Colors.h>
 #include <lustrel/windows/HelperWindows.h>
+#include <lustrel/windows/Motion.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -56,7 +57,12 @@ private:
 };
 
 // What a GPU backend draws for the button: one child, the look at rest or the fade.
-class GpuRoot final : public QSGNode {};
+// What a GPU backend draws for the button: one child, the look at rest or the fade. It also keeps the textures
+// of the looks the button is likely to show next.
+class GpuRoot final : public QSGNode {
+public:
+    std::vector<std::shared_ptr<LookTexture>> kept;
+};
 
 } // namespace
 
@@ -235,9 +241,14 @@ void QuickButton::takeLooks()
         rebaseFade();
     } else {
         m_gpuFading = false;
+        std::shared_ptr<const LookPicture> shown = lookPicture(m_core.State());
+        const auto shownBefore = m_restLook ? m_restLook : m_fadeBase;
+        if (shownBefore && shown && shownBefore->key != shown->key) m_previousLook = shownBefore;
+        m_restLook = std::move(shown);
         m_fadeBase.reset();
         m_fadeHover.reset();
-        m_restLook = lookPicture(m_core.State());
+        const bool mayFade = m_core.State() != bsHover && m_core.State() != bsDisabled && !ReducedMotion();
+        m_nextLook = mayFade ? lookPicture(bsHover) : nullptr;
     }
     update();
 }
@@ -410,8 +421,15 @@ QSGNode* QuickButton::updateGpuNode(QSGNode* old)
         delete old;
         return nullptr;
     }
+    // Every texture is taken before any node lets one go: a look that stays is not made again.
+    std::vector<std::shared_ptr<LookTexture>> kept;
+    for (const auto* look : {&m_previousLook, &m_nextLook})
+        if (*look) kept.push_back(SharedTexture(window(), *look));
+    std::shared_ptr<LookTexture> first = SharedTexture(window(), shown);
+    std::shared_ptr<LookTexture> second = m_gpuFading ? SharedTexture(window(), m_fadeHover) : nullptr;
     auto* root = static_cast<GpuRoot*>(old);
     if (!root) root = new GpuRoot;
+    root->kept.swap(kept);
     const qreal ratio = window()->effectiveDevicePixelRatio();
     const QPointF scene = mapToScene(QPointF(0, 0)) * ratio;
     const QPointF snap = (QPointF(std::round(scene.x()), std::round(scene.y())) - scene) / ratio;
@@ -424,8 +442,7 @@ QSGNode* QuickButton::updateGpuNode(QSGNode* old)
             fade = new FadeNode;
             root->appendChildNode(fade);
         }
-        fade->set(rect, SharedTexture(window(), m_fadeBase), SharedTexture(window(), m_fadeHover), m_fadeFrames,
-                  m_core.Round());
+        fade->set(rect, std::move(first), std::move(second), m_fadeFrames, m_core.Round());
     } else {
         auto* look = dynamic_cast<LookNode*>(child);
         if (!look) {
@@ -433,7 +450,7 @@ QSGNode* QuickButton::updateGpuNode(QSGNode* old)
             look = new LookNode;
             root->appendChildNode(look);
         }
-        look->show(SharedTexture(window(), m_restLook), rect);
+        look->show(std::move(first), rect);
     }
     return root;
 }

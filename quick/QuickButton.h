@@ -298,6 +298,9 @@ private:
     bool m_textureInPlace = false; // the texture reads the picture's pixels, so a change needs no new texture
     // On a GPU: the look at rest, or the fade's two looks and its ticks (read by the scene graph during sync).
     std::shared_ptr<const LookPicture> m_restLook;
+    // Kept ready, so that going back and forth uploads nothing: the look shown before, and the hover look a fade
+    // would need.
+    std::shared_ptr<const LookPicture> m_previousLook, m_nextLook;
     std::shared_ptr<const LookPicture> m_fadeBase, m_fadeHover;
     FadeFrames m_fadeFrames;
     bool m_gpuFading = false;

@@ -25,6 +25,7 @@ void Sweep(Map& map, qsizetype& sweptAt)
 }
 
 std::atomic<qint64> uploads{0};
+std::atomic<int> liveTextures{0};
 
 } // namespace
 
@@ -66,10 +67,12 @@ std::shared_ptr<const LookPicture> SharedPicture(const QByteArray& key, int logi
 LookTexture::LookTexture(QQuickWindow* window, std::shared_ptr<const LookPicture> picture)
     : m_window(window), m_picture(std::move(picture))
 {
+    ++liveTextures;
 }
 
 LookTexture::~LookTexture()
 {
+    --liveTextures;
     if (m_opaque != m_shown) delete m_opaque;
     delete m_shown;
 }
@@ -122,6 +125,11 @@ std::shared_ptr<LookTexture> SharedTexture(QQuickWindow* window, const std::shar
 qint64 TextureUploads()
 {
     return uploads.load();
+}
+
+int LiveLookTextures()
+{
+    return liveTextures.load();
 }
 
 void CountTextureUpload()

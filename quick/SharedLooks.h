@@ -57,9 +57,11 @@ private:
 
 std::shared_ptr<LookTexture> SharedTexture(QQuickWindow* window, const std::shared_ptr<const LookPicture>& picture);
 
-// Textures made from pictures so far, in this process: what tests count per tick.
+// Textures the buttons made from pictures so far, in this process, and the shared looks' textures alive now:
+// what tests count per tick and after buttons go.
 qint64 TextureUploads();
 void CountTextureUpload();
+int LiveLookTextures();
 
 // The device columns and rows that lie inside the rounded shape's corner pixels: a device pixel belongs to the
 // logical pixel it lies in. {left, right, top, bottom}: columns left..right-1 and rows top..bottom-1.
