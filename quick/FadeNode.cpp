@@ -120,8 +120,8 @@ FadeNode::FadeNode() : m_geometry(QSGGeometry::defaultAttributes_TexturedPoint2D
     setMaterial(&m_material);
 }
 
-void FadeNode::set(const QRectF& rect, std::shared_ptr<LookTexture> base, std::shared_ptr<LookTexture> hover,
-                   const FadeFrames& frames, bool round)
+void FadeNode::set(const QRectF& rect, const std::shared_ptr<LookTexture>& base,
+                   const std::shared_ptr<LookTexture>& hover, const FadeFrames& frames, bool round)
 {
     const LookPicture& picture = base->picture();
     const bool framesChanged = base != m_material.base || hover != m_material.hover ||
@@ -139,8 +139,8 @@ void FadeNode::set(const QRectF& rect, std::shared_ptr<LookTexture> base, std::s
                               picture.logicalHeight, picture.ratio)
                   : CornerBounds{-1, picture.opaque.width() + 1, -1, picture.opaque.height() + 1};
         m_material.corners = {float(inside.left), float(inside.right), float(inside.top), float(inside.bottom)};
-        m_material.base = std::move(base);
-        m_material.hover = std::move(hover);
+        m_material.base = base;
+        m_material.hover = hover;
         m_material.framesChanged = true;
     }
     if (framesChanged || frames.ticks != m_material.frames.ticks) {

@@ -40,7 +40,7 @@ class FadeNode final : public QSGGeometryNode {
 public:
     FadeNode();
     // The node covers `rect` (logical, in the item) with the base picture's device pixels.
-    void set(const QRectF& rect, std::shared_ptr<LookTexture> base, std::shared_ptr<LookTexture> hover,
+    void set(const QRectF& rect, const std::shared_ptr<LookTexture>& base, const std::shared_ptr<LookTexture>& hover,
              const FadeFrames& frames, bool round);
 
 private:

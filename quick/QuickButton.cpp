@@ -43,10 +43,10 @@ bool IsClickKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return 
 class LookNode final : public QSGSimpleTextureNode {
 public:
     LookNode() { setFiltering(QSGTexture::Nearest); }
-    void show(std::shared_ptr<LookTexture> look, const QRectF& rect)
+    void show(const std::shared_ptr<LookTexture>& look, const QRectF& rect)
     {
         if (look != m_look) {
-            m_look = std::move(look);
+            m_look = look;
             setTexture(m_look->shown());
         }
         if (rect != this->rect()) setRect(rect);
@@ -61,7 +61,9 @@ private:
 // of the looks the button is likely to show next.
 class GpuRoot final : public QSGNode {
 public:
-    std::vector<std::shared_ptr<LookTexture>> kept;
+    // The shown look, the hover look of a fade, the look shown before and the hover look a fade would need.
+    std::array<const LookPicture*, 4> pictures{};
+    std::array<std::shared_ptr<LookTexture>, 4> textures;
 };
 
 } // namespace
@@ -248,7 +250,8 @@ void QuickButton::takeLooks()
         m_fadeBase.reset();
         m_fadeHover.reset();
         const bool mayFade = m_core.State() != bsHover && m_core.State() != bsDisabled && !ReducedMotion();
-        m_nextLook = mayFade ? lookPicture(bsHover) : nullptr;
+        // Painted only when a fade first needs it: most buttons of a window are never hovered.
+        m_nextLook = mayFade ? PaintedPicture(lookKey(bsHover)) : nullptr;
     }
     update();
 }
@@ -399,7 +402,7 @@ QSGNode* QuickButton::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
                                                             : QQuickWindow::TextureIsOpaque;
         const bool unshared = m_shownImage.isDetached();
         QSGTexture* texture = window()->createTextureFromImage(inPlace ? m_shownImage : m_shownImage.copy(), options);
-        CountTextureUpload();
+        CountTextureUpload(m_shownImage);
         // The texture then shares the image's very data (no converted copy): it draws the picture's pixels.
         m_textureInPlace = inPlace && unshared && !m_shownImage.isDetached();
         m_textureKey = m_shownImage.cacheKey();
@@ -421,15 +424,22 @@ QSGNode* QuickButton::updateGpuNode(QSGNode* old)
         delete old;
         return nullptr;
     }
-    // Every texture is taken before any node lets one go: a look that stays is not made again.
-    std::vector<std::shared_ptr<LookTexture>> kept;
-    for (const auto* look : {&m_previousLook, &m_nextLook})
-        if (*look) kept.push_back(SharedTexture(window(), *look));
-    std::shared_ptr<LookTexture> first = SharedTexture(window(), shown);
-    std::shared_ptr<LookTexture> second = m_gpuFading ? SharedTexture(window(), m_fadeHover) : nullptr;
     auto* root = static_cast<GpuRoot*>(old);
     if (!root) root = new GpuRoot;
-    root->kept.swap(kept);
+    // The textures are looked up only when the pictures change (not on a fade's tick), and every one is taken
+    // before any node lets one go: a look that stays is not made again.
+    const std::array<const LookPicture*, 4> pictures{shown.get(), m_gpuFading ? m_fadeHover.get() : nullptr,
+                                                     m_previousLook.get(), m_nextLook.get()};
+    if (pictures != root->pictures) {
+        std::array<std::shared_ptr<LookTexture>, 4> textures;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const std::shared_ptr<const LookPicture>& picture =
+                i == 0 ? shown : i == 1 ? m_fadeHover : i == 2 ? m_previousLook : m_nextLook;
+            if (pictures[i]) textures[i] = SharedTexture(window(), picture);
+        }
+        root->textures.swap(textures);
+        root->pictures = pictures;
+    }
     const qreal ratio = window()->effectiveDevicePixelRatio();
     const QPointF scene = mapToScene(QPointF(0, 0)) * ratio;
     const QPointF snap = (QPointF(std::round(scene.x()), std::round(scene.y())) - scene) / ratio;
@@ -442,7 +452,7 @@ QSGNode* QuickButton::updateGpuNode(QSGNode* old)
             fade = new FadeNode;
             root->appendChildNode(fade);
         }
-        fade->set(rect, std::move(first), std::move(second), m_fadeFrames, m_core.Round());
+        fade->set(rect, root->textures[0], root->textures[1], m_fadeFrames, m_core.Round());
     } else {
         auto* look = dynamic_cast<LookNode*>(child);
         if (!look) {
@@ -450,7 +460,7 @@ QSGNode* QuickButton::updateGpuNode(QSGNode* old)
             look = new LookNode;
             root->appendChildNode(look);
         }
-        look->show(std::move(first), rect);
+        look->show(root->textures[0], rect);
     }
     return root;
 }

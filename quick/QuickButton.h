@@ -299,7 +299,7 @@ private:
     // On a GPU: the look at rest, or the fade's two looks and its ticks (read by the scene graph during sync).
     std::shared_ptr<const LookPicture> m_restLook;
     // Kept ready, so that going back and forth uploads nothing: the look shown before, and the hover look a fade
-    // would need.
+    // would need once some button has painted it.
     std::shared_ptr<const LookPicture> m_previousLook, m_nextLook;
     std::shared_ptr<const LookPicture> m_fadeBase, m_fadeHover;
     FadeFrames m_fadeFrames;

@@ -42,7 +42,7 @@ QSGNode* SceneShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     if (m_imageChanged) {
         node->setTexture(window()->createTextureFromImage(m_image));
-        CountTextureUpload();
+        CountTextureUpload(m_image);
         m_imageChanged = false;
     }
     node->setRect(0, 0, width(), height());

@@ -25,15 +25,27 @@ void Sweep(Map& map, qsizetype& sweptAt)
 }
 
 std::atomic<qint64> uploads{0};
+std::atomic<qint64> uploadBytes{0};
 std::atomic<int> liveTextures{0};
 
+QHash<QByteArray, std::weak_ptr<const LookPicture>>& Pictures()
+{
+    static QHash<QByteArray, std::weak_ptr<const LookPicture>> pictures;
+    return pictures;
+}
+
 } // namespace
+
+std::shared_ptr<const LookPicture> PaintedPicture(const QByteArray& key)
+{
+    return Pictures().value(key).lock();
+}
 
 std::shared_ptr<const LookPicture> SharedPicture(const QByteArray& key, int logicalWidth, int logicalHeight,
                                                  double ratio, bool round,
                                                  const std::function<void(TCanvas*)>& paint)
 {
-    static QHash<QByteArray, std::weak_ptr<const LookPicture>> pictures;
+    auto& pictures = Pictures();
     static qsizetype sweptAt = 0;
     if (auto found = pictures.value(key).lock()) return found;
 
@@ -79,7 +91,7 @@ LookTexture::~LookTexture()
 
 QSGTexture* LookTexture::make(const QImage& image, bool opaque)
 {
-    CountTextureUpload();
+    CountTextureUpload(image);
     QSGTexture* texture = m_window->createTextureFromImage(
         image, opaque ? QQuickWindow::TextureIsOpaque : QQuickWindow::CreateTextureOptions());
     texture->setFiltering(QSGTexture::Nearest);
@@ -132,9 +144,15 @@ int LiveLookTextures()
     return liveTextures.load();
 }
 
-void CountTextureUpload()
+qint64 TextureUploadBytes()
+{
+    return uploadBytes.load();
+}
+
+void CountTextureUpload(const QImage& image)
 {
     ++uploads;
+    uploadBytes += image.sizeInBytes();
 }
 
 CornerBounds CornersOf(int deviceWidth, int deviceHeight, int logicalWidth, int logicalHeight, double ratio)

@@ -34,6 +34,9 @@ std::shared_ptr<const LookPicture> SharedPicture(const QByteArray& key, int logi
                                                  double ratio, bool round,
                                                  const std::function<void(TCanvas*)>& paint);
 
+// The picture of `key` if a button holds it, else null. GUI thread.
+std::shared_ptr<const LookPicture> PaintedPicture(const QByteArray& key);
+
 // A picture's textures in one window, made at first use. Scene graph thread, during sync or render.
 class LookTexture {
 public:
@@ -60,7 +63,8 @@ std::shared_ptr<LookTexture> SharedTexture(QQuickWindow* window, const std::shar
 // Textures the buttons made from pictures so far, in this process, and the shared looks' textures alive now:
 // what tests count per tick and after buttons go.
 qint64 TextureUploads();
-void CountTextureUpload();
+qint64 TextureUploadBytes();
+void CountTextureUpload(const QImage& image);
 int LiveLookTextures();
 
 // The device columns and rows that lie inside the rounded shape's corner pixels: a device pixel belongs to the
