@@ -56,7 +56,6 @@ private:
     std::shared_ptr<LookTexture> m_look;
 };
 
-// What a GPU backend draws for the button: one child, the look at rest or the fade.
 // What a GPU backend draws for the button: one child, the look at rest or the fade. It also keeps the textures
 // of the looks the button is likely to show next.
 class GpuRoot final : public QSGNode {
@@ -199,7 +198,7 @@ bool QuickButton::onGpu() const
     return QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
 }
 
-// Everything the paint of a look reads, joined by a separator that a caption's length prefix keeps apart.
+// Everything the paint of a look reads; the font's and the caption's lengths keep any text apart.
 QByteArray QuickButton::lookKey(EButtonState state) const
 {
     const TIcon* icon = dynamic_cast<const TIcon*>(m_core.Icon()->Graphic());
@@ -219,7 +218,9 @@ QByteArray QuickButton::lookKey(EButtonState state) const
     number(double(icon && !icon->Empty() ? m_iconKey : 0));
     number(m_core.ShowRect() | m_core.Round() << 1 | m_core.ShowInner() << 2 | m_core.IconRight() << 3);
     number(m_core.InnerIncrement());
-    key += '|' + m_font.key().toUtf8();
+    const QByteArray font = m_font.key().toUtf8();
+    number(double(font.size()));
+    key += '|' + font;
     number(double(caption.size()));
     key += '|' + caption;
     return key;
@@ -277,7 +278,7 @@ void QuickButton::rebaseFade()
         const TRect& to = frame.Destination;
         const TRect at = DeviceRect(device, to.Left, to.Top, to.Right, to.Bottom);
         m_fadeFrames.rects[size_t(tick)] = QRect(at.Left, at.Top, at.Width(), at.Height()).intersected(inside);
-        m_fadeFrames.factors[size_t(tick)] = int((frame.Opacity * 256u + 127) / 255);
+        m_fadeFrames.factors[size_t(tick)] = int((frame.Opacity * 256u + 127) / 255); // GdiAlphaBlend's rounding
     }
     m_restLook.reset();
     update();

@@ -89,34 +89,39 @@ LookTexture::~LookTexture()
     delete m_shown;
 }
 
-QSGTexture* LookTexture::make(const QImage& image, bool opaque)
+QSGTexture* LookTexture::make(const QImage& image, bool opaque, bool atlas)
 {
     CountTextureUpload(image);
-    QSGTexture* texture = m_window->createTextureFromImage(
-        image, opaque ? QQuickWindow::TextureIsOpaque : QQuickWindow::CreateTextureOptions());
+    QQuickWindow::CreateTextureOptions options;
+    if (opaque) options |= QQuickWindow::TextureIsOpaque;
+    if (atlas) options |= QQuickWindow::TextureCanUseAtlas;
+    QSGTexture* texture = m_window->createTextureFromImage(image, options);
     texture->setFiltering(QSGTexture::Nearest);
     texture->setHorizontalWrapMode(QSGTexture::ClampToEdge);
     texture->setVerticalWrapMode(QSGTexture::ClampToEdge);
     return texture;
 }
 
+// Shown looks go into the window's atlas where they fit: a window of many buttons uploads them together.
 QSGTexture* LookTexture::shown()
 {
-    if (!m_shown) {
-        const bool square = m_picture->shown.cacheKey() == m_picture->opaque.cacheKey();
-        m_shown = make(m_picture->shown, square);
-        if (square) m_opaque = m_shown;
-    }
+    if (!m_shown) m_shown = make(m_picture->shown, isSquare(), true);
     return m_shown;
 }
 
+// The fade's shader reads a texture of its own, whole: the same as the shown one where that is not in the atlas.
 QSGTexture* LookTexture::opaque()
 {
     if (!m_opaque) {
-        if (m_picture->shown.cacheKey() == m_picture->opaque.cacheKey()) return shown();
-        m_opaque = make(m_picture->opaque, true);
+        if (isSquare() && m_shown && !m_shown->isAtlasTexture()) m_opaque = m_shown;
+        else m_opaque = make(m_picture->opaque, true, false);
     }
     return m_opaque;
+}
+
+bool LookTexture::isSquare() const
+{
+    return m_picture->shown.cacheKey() == m_picture->opaque.cacheKey();
 }
 
 std::shared_ptr<LookTexture> SharedTexture(QQuickWindow* window, const std::shared_ptr<const LookPicture>& picture)

@@ -50,7 +50,8 @@ public:
     QSGTexture* opaque();
 
 private:
-    QSGTexture* make(const QImage& image, bool opaque);
+    QSGTexture* make(const QImage& image, bool opaque, bool atlas);
+    bool isSquare() const;
 
     QQuickWindow* m_window;
     std::shared_ptr<const LookPicture> m_picture;

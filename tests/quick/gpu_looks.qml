@@ -74,8 +74,8 @@ Rectangle {
             compare(Hook.textureUploads(), uploads)
         }
 
-        // Buttons that look alike share their look, uploaded once, and the hover look they may fade to, kept
-        // ready; both go with the last of them.
+        // Buttons that look alike share their look, uploaded once; it goes with the last of them. One that changes
+        // gets a look of its own and keeps the one before.
         function test_shared_looks() {
             const live = Hook.liveLookTextures()
             const uploads = Hook.textureUploads()
@@ -83,11 +83,11 @@ Rectangle {
             for (let i = 0; i < 6; ++i)
                 made.push(twin.createObject(root, {x: 10 + 90 * (i % 4), y: 100 + 30 * Math.floor(i / 4)}))
             waitForRendering(made[0])
-            compare(Hook.liveLookTextures(), live + 2)
+            compare(Hook.liveLookTextures(), live + 1)
             compare(Hook.textureUploads(), uploads + 1)
             made[0].text = "Other"
             waitForRendering(made[0])
-            compare(Hook.liveLookTextures(), live + 4)
+            compare(Hook.liveLookTextures(), live + 2)
             compare(Hook.textureUploads(), uploads + 2)
             for (const made1 of made) made1.destroy()
             for (let i = 0; i < 100 && Hook.liveLookTextures() !== live; ++i) {
