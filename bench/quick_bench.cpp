@@ -232,7 +232,9 @@ void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading
     QRgb face = window->grabWindow().pixel(48, 4);
     RequireBackend(*window);
     GpuFrames frames(*window);
-    const qint64 uploaded = quick::TextureUploadBytes();
+    // Uploads are counted from the second fade on: the first fade's first frame makes what the fade lacks.
+    qint64 uploaded = quick::TextureUploadBytes();
+    int64_t ticks = 0, counted = 0, fades = 0;
     int shown = 0, still = 0;
     for (auto _ : state) {
         if (!fading(button, shown)) {
@@ -241,6 +243,10 @@ void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading
             clock.Advance(500);
             face = window->grabWindow().pixel(48, 4);
             Hover(*window, buttons, true);
+            if (++fades == 2) {
+                uploaded = quick::TextureUploadBytes();
+                counted = ticks;
+            }
             shown = 0;
             state.ResumeTiming();
         }
@@ -248,6 +254,7 @@ void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading
         clock.Advance(kAnimationInterval);
         frame(buttons, shown);
         ++shown;
+        ++ticks;
         if (!OnOpenGL()) {
             const QRgb now = window->grabWindow().pixel(48, 4);
             still += now == face;
@@ -266,9 +273,9 @@ void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading
         }
     }
     if (uploads) {
-        state.counters["upload_bytes_per_tick"] =
-            double(quick::TextureUploadBytes() - uploaded) / double(std::max<int64_t>(state.iterations(), 1)) /
-        double(buttons.size());
+        state.counters["upload_bytes_per_tick"] = double(quick::TextureUploadBytes() - uploaded) /
+                                                  double(std::max<int64_t>(ticks - counted, 1)) /
+                                                  double(buttons.size());
     }
     if (still > 2 + state.iterations() / 2) state.SkipWithError("the fade's frames showed nothing new");
 }
