@@ -9,8 +9,14 @@
 //   item can show the core's paint; and each window's frame with nothing moving, which a hover frame less gives
 //   what the fade itself adds;
 // - the first frame of a window of 200 buttons, from creating the window to its first rendered frame.
+// With LUSTREL_BENCH_BACKEND=opengl the same runs on OpenGL (Mesa, on the X server of DISPLAY, the basic render
+// loop, swap interval 0), where the item shows shared looks and a shader draws the fade: a hover frame is then
+// this thread's processor time from the tick to the end of the frame's render (afterRendering), not the swap,
+// and the first frame is the time until the window's first frame is swapped. The bytes the item uploads per tick
+// are counted beside.
 
 #include "QuickButton.h"
+#include "SharedLooks.h"
 
 #include <lustrel/ButtonCore.h>
 #include <lustrel/windows/TimerDriver.h>
@@ -22,12 +28,16 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickPaintedItem>
+#include <QElapsedTimer>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSurfaceFormat>
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -80,6 +90,54 @@ private:
     TButtonCore m_core{*this};
 };
 
+bool OnOpenGL()
+{
+    static const bool opengl = qgetenv("LUSTREL_BENCH_BACKEND") == "opengl";
+    return opengl;
+}
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A run meant for OpenGL that renders otherwise measures nothing it claims.
+void RequireBackend(QQuickWindow& window)
+{
+    const auto api = window.rendererInterface()->graphicsApi();
+    if (OnOpenGL() && api != QSGRendererInterface::OpenGL) qFatal("quick_bench: the window does not render with OpenGL");
+}
+
+// On OpenGL, frames rendered on demand through the basic loop; each gives this thread's processor time from
+// `start` to the end of the frame's render.
+class GpuFrames {
+public:
+    explicit GpuFrames(QQuickWindow& window) : m_window(window)
+    {
+        // The loop renders only what the X server has exposed.
+        QElapsedTimer waited;
+        waited.start();
+        while (OnOpenGL() && !window.isExposed() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QObject::connect(&window, &QQuickWindow::afterRendering, &window, [this] { m_rendered = ThreadSeconds(); },
+                         Qt::DirectConnection);
+    }
+    double Render(double start)
+    {
+        m_rendered = -1;
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&m_window, &request);
+        if (m_rendered < 0) qFatal("quick_bench: no frame was rendered");
+        return m_rendered - start;
+    }
+
+private:
+    QQuickWindow& m_window;
+    double m_rendered = -1;
+};
+
 QQmlEngine& Engine()
 {
     static QQmlEngine engine;
@@ -103,27 +161,26 @@ void MovePointer(QQuickWindow& window, QPointF to)
     QCoreApplication::sendEvent(&window, &move);
 }
 
-const QByteArray kLustrelWindow = R"(
-import QtQuick
-import Lustrel
-Window {
-    width: 97; height: 25; visible: true
+// On the software renderer a window of one button; on OpenGL a window of kGridButtons, all fading at once, whose
+// frame is shared out among them: a frame's own cost there (the driver's, Mesa's) would otherwise hide the
+// buttons'.
+constexpr int kGridButtons = 60;
+
+QByteArray ButtonWindow(const char* imports, const char* button)
+{
+    const QByteArray body = OnOpenGL()
+        ? QByteArray("width: 1000; height: 170; visible: true\n  Grid { columns: 10; spacing: 2\n    Repeater { model: ") +
+              QByteArray::number(kGridButtons) + "\n" + button + " } }"
+        : QByteArray("width: 97; height: 25; visible: true\n") + button;
+    return QByteArray("import QtQuick\n") + imports + "\nWindow {\n" + body + "\n}\n";
+}
+
+const QByteArray kLustrelButton = R"(
     LustrelButton { width: 97; height: 25; text: "Perspective"
                     normalGradient: "V•3•0•16577000•500•16048594•1000•16643051•"
-                    hoverGradient: "V•3•0•15072255•500•3392244•1000•12053500•" }
-})";
+                    hoverGradient: "V•3•0•15072255•500•3392244•1000•12053500•" })";
 
-const QByteArray kPaintedWindow = R"(
-import QtQuick
-import LustrelBench
-Window { width: 97; height: 25; visible: true; PaintedLustrelButton { width: 97; height: 25 } }
-)";
-
-const QByteArray kControlsWindow = R"(
-import QtQuick
-import QtQuick.Controls.Basic
-Window {
-    width: 97; height: 25; visible: true
+const QByteArray kControlsButton = R"(
     Button {
         width: 97; height: 25; text: "Perspective"; hoverEnabled: true
         background: Rectangle {
@@ -134,36 +191,91 @@ Window {
             }
             border.color: "#7792b9"
         }
+    })";
+
+// The buttons of a window made by ButtonWindow.
+QList<QQuickItem*> ButtonsOf(QQuickWindow& window)
+{
+    QQuickItem* first = window.contentItem()->childItems().constFirst();
+    if (!OnOpenGL()) return {first};
+    QList<QQuickItem*> buttons;
+    for (QQuickItem* item : first->childItems())
+        if (item->width() == 97) buttons.append(item);
+    if (buttons.size() != kGridButtons) qFatal("quick_bench: the grid has %d buttons", int(buttons.size()));
+    return buttons;
+}
+
+// The pointer over every button or none: on OpenGL each button of the grid is told, as if each were under it.
+void Hover(QQuickWindow& window, const QList<QQuickItem*>& buttons, bool over)
+{
+    if (!OnOpenGL()) {
+        MovePointer(window, over ? QPointF(40, 12) : QPointF(200, 200));
+        return;
     }
-})";
+    for (QQuickItem* button : buttons) {
+        QHoverEvent event(over ? QEvent::HoverEnter : QEvent::HoverLeave, QPointF(40, 12), QPointF(40, 12),
+                          QPointF(-1, -1));
+        QCoreApplication::sendEvent(button, &event);
+    }
+}
 
 // A frame of a running fade per iteration, `frame` stepping it; between fades (out of the timing) the pointer
 // leaves and enters again. A frame whose face above the caption shows nothing new measures less than a frame:
 // when most do, the figure fails.
 template <typename IsFading, typename Frame>
-void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading, Frame frame)
+void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading, Frame frame, bool uploads = false)
 {
     TManualClock clock;
     const auto window = MakeWindow(qml);
-    QQuickItem* button = window->contentItem()->childItems().constFirst();
+    const QList<QQuickItem*> buttons = ButtonsOf(*window);
+    QQuickItem* button = buttons.constFirst();
     QRgb face = window->grabWindow().pixel(48, 4);
+    RequireBackend(*window);
+    GpuFrames frames(*window);
+    // Uploads are counted from the second fade on: the first fade's first frame makes what the fade lacks.
+    qint64 uploaded = quick::TextureUploadBytes();
+    int64_t ticks = 0, counted = 0, fades = 0;
     int shown = 0, still = 0;
     for (auto _ : state) {
         if (!fading(button, shown)) {
             state.PauseTiming();
-            MovePointer(*window, QPointF(200, 200));
+            Hover(*window, buttons, false);
             clock.Advance(500);
             face = window->grabWindow().pixel(48, 4);
-            MovePointer(*window, QPointF(40, 12));
+            Hover(*window, buttons, true);
+            if (++fades == 2) {
+                uploaded = quick::TextureUploadBytes();
+                counted = ticks;
+            }
             shown = 0;
             state.ResumeTiming();
         }
+        const double start = ThreadSeconds();
         clock.Advance(kAnimationInterval);
-        frame(button, shown);
-        const QRgb now = window->grabWindow().pixel(48, 4);
-        still += now == face;
-        face = now;
+        frame(buttons, shown);
         ++shown;
+        ++ticks;
+        if (!OnOpenGL()) {
+            const QRgb now = window->grabWindow().pixel(48, 4);
+            still += now == face;
+            face = now;
+            continue;
+        }
+        state.SetIterationTime(frames.Render(start) / double(buttons.size()));
+        // A grab renders the scene once more, into an image of its own, and the next frame draws all anew: on
+        // OpenGL one frame of each fade is checked against the fade's first, out of the timing.
+        if (shown == kHoverTicks / 2) {
+            state.PauseTiming();
+            const QRgb now = window->grabWindow().pixel(48, 4);
+            still += (now == face) * (kHoverTicks - 2);
+            frames.Render(ThreadSeconds());
+            state.ResumeTiming();
+        }
+    }
+    if (uploads) {
+        state.counters["upload_bytes_per_tick"] = double(quick::TextureUploadBytes() - uploaded) /
+                                                  double(std::max<int64_t>(ticks - counted, 1)) /
+                                                  double(buttons.size());
     }
     if (still > 2 + state.iterations() / 2) state.SkipWithError("the fade's frames showed nothing new");
 }
@@ -171,16 +283,17 @@ void HoverFrames(benchmark::State& state, const QByteArray& qml, IsFading fading
 void BM_HoverFrame_Lustrel(benchmark::State& state)
 {
     HoverFrames(
-        state, kLustrelWindow,
+        state, ButtonWindow("import Lustrel", kLustrelButton),
         [](QQuickItem* item, int) { return static_cast<quick::QuickButton*>(item)->core().Fading(); },
-        [](QQuickItem*, int) {});
+        [](const QList<QQuickItem*>&, int) {}, true);
 }
 
 void BM_HoverFrame_Painted(benchmark::State& state)
 {
     HoverFrames(
-        state, kPaintedWindow, [](QQuickItem* item, int) { return static_cast<PaintedButton*>(item)->Fading(); },
-        [](QQuickItem*, int) {});
+        state, ButtonWindow("import LustrelBench", "PaintedLustrelButton { width: 97; height: 25 }"),
+        [](QQuickItem* item, int) { return static_cast<PaintedButton*>(item)->Fading(); },
+        [](const QList<QQuickItem*>&, int) {});
 }
 
 void BM_HoverFrame_Controls(benchmark::State& state)
@@ -193,20 +306,25 @@ void BM_HoverFrame_Controls(benchmark::State& state)
     std::vector<QObject*> stops;
     QMetaProperty color;
     HoverFrames(
-        state, kControlsWindow, [](QQuickItem*, int frame) { return frame > 0 && frame < kHoverTicks; },
-        [&](QQuickItem* item, int frame) {
+        state, ButtonWindow("import QtQuick.Controls.Basic", kControlsButton),
+        [](QQuickItem*, int frame) { return frame > 0 && frame < kHoverTicks; },
+        [&](const QList<QQuickItem*>& buttons, int frame) {
             if (stops.empty()) {
-                for (QObject* child : item->findChildren<QObject*>())
-                    if (child->inherits("QQuickGradientStop")) stops.push_back(child);
-                if (stops.size() != 3) qFatal("quick_bench: the Controls button has not three gradient stops");
+                for (QQuickItem* button : buttons) {
+                    const size_t before = stops.size();
+                    for (QObject* child : button->findChildren<QObject*>())
+                        if (child->inherits("QQuickGradientStop")) stops.push_back(child);
+                    if (stops.size() != before + 3)
+                        qFatal("quick_bench: the Controls button has not three gradient stops");
+                }
                 color = stops[0]->metaObject()->property(stops[0]->metaObject()->indexOfProperty("color"));
             }
             const double t = (frame + 1) / double(kHoverTicks);
             const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
             for (size_t i = 0; i < stops.size(); ++i)
-                color.write(stops[i], QColor(mix(normal[i].red(), hover[i].red()),
-                                             mix(normal[i].green(), hover[i].green()),
-                                             mix(normal[i].blue(), hover[i].blue())));
+                color.write(stops[i], QColor(mix(normal[i % 3].red(), hover[i % 3].red()),
+                                             mix(normal[i % 3].green(), hover[i % 3].green()),
+                                             mix(normal[i % 3].blue(), hover[i % 3].blue())));
         });
 }
 
@@ -214,7 +332,12 @@ void BM_HoverFrame_Controls(benchmark::State& state)
 void BM_HoverFrame_EmptyWindow(benchmark::State& state)
 {
     const auto window = MakeWindow("import QtQuick\nWindow { width: 97; height: 25; visible: true; Item {} }");
-    for (auto _ : state) benchmark::DoNotOptimize(window->grabWindow());
+    window->grabWindow();
+    GpuFrames frames(*window);
+    for (auto _ : state) {
+        if (OnOpenGL()) state.SetIterationTime(frames.Render(ThreadSeconds()));
+        else benchmark::DoNotOptimize(window->grabWindow());
+    }
 }
 
 // The same windows with nothing moving: the render of the button as it stands. A hover frame less this is what
@@ -223,11 +346,21 @@ void SettledFrames(benchmark::State& state, const QByteArray& qml)
 {
     const auto window = MakeWindow(qml);
     window->grabWindow();
-    for (auto _ : state) benchmark::DoNotOptimize(window->grabWindow());
+    GpuFrames frames(*window);
+    for (auto _ : state) {
+        if (OnOpenGL()) state.SetIterationTime(frames.Render(ThreadSeconds()) / kGridButtons);
+        else benchmark::DoNotOptimize(window->grabWindow());
+    }
 }
 
-void BM_SettledFrame_Lustrel(benchmark::State& state) { SettledFrames(state, kLustrelWindow); }
-void BM_SettledFrame_Controls(benchmark::State& state) { SettledFrames(state, kControlsWindow); }
+void BM_SettledFrame_Lustrel(benchmark::State& state)
+{
+    SettledFrames(state, ButtonWindow("import Lustrel", kLustrelButton));
+}
+void BM_SettledFrame_Controls(benchmark::State& state)
+{
+    SettledFrames(state, ButtonWindow("import QtQuick.Controls.Basic", kControlsButton));
+}
 
 QByteArray ManyButtons(const char* import, const char* type)
 {
@@ -240,8 +373,19 @@ QByteArray ManyButtons(const char* import, const char* type)
 void FirstFrame(benchmark::State& state, const QByteArray& qml)
 {
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         auto window = MakeWindow(qml);
-        benchmark::DoNotOptimize(window->grabWindow());
+        if (OnOpenGL()) {
+            // The window shows when the X server exposes it; its first frame is swapped on this thread.
+            bool swapped = false;
+            QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] { swapped = true; });
+            while (!swapped) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+            RequireBackend(*window);
+        } else {
+            benchmark::DoNotOptimize(window->grabWindow());
+        }
         state.PauseTiming();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -258,21 +402,44 @@ void BM_FirstFrame200_Controls(benchmark::State& state)
 } // namespace
 
 // Repetitions interleaved at random (bench/run.sh), so that a slow spell of a shared machine spreads over all.
-BENCHMARK(BM_HoverFrame_Lustrel)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_HoverFrame_Painted)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_HoverFrame_Controls)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_HoverFrame_EmptyWindow)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SettledFrame_Lustrel)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SettledFrame_Controls)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FirstFrame200_Lustrel)->MinTime(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFrame200_Controls)->MinTime(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+// On OpenGL each iteration's time is measured by the benchmark itself.
+// On OpenGL, where Mesa draws on the processor and a frame takes milliseconds of wall time, each repetition
+// runs a fixed count: twenty fades, or as many frames.
+void Register(const char* name, void (*function)(benchmark::State&), double minTime, int openglIterations,
+              bool milliseconds = false)
+{
+    auto* benchmark = benchmark::RegisterBenchmark(name, function)->Repetitions(5)->ReportAggregatesOnly(true);
+    if (milliseconds) benchmark->Unit(benchmark::kMillisecond);
+    if (OnOpenGL()) benchmark->UseManualTime()->Iterations(openglIterations);
+    else benchmark->MinTime(minTime);
+}
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (OnOpenGL()) {
+        qputenv("QSG_RHI_BACKEND", "opengl");
+        qputenv("QSG_RENDER_LOOP", "basic");
+        // Else every update waits for the platform's idle moment, 5 ms.
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+        qunsetenv("QT_QUICK_BACKEND");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setSwapInterval(0);
+        QSurfaceFormat::setDefaultFormat(format);
+    } else {
+        qputenv("QT_QUICK_BACKEND", "software");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     qmlRegisterType<PaintedButton>("LustrelBench", 1, 0, "PaintedLustrelButton");
+    Register("BM_HoverFrame_Lustrel", BM_HoverFrame_Lustrel, 0.2, 20 * kHoverTicks);
+    Register("BM_HoverFrame_Painted", BM_HoverFrame_Painted, 0.2, 20 * kHoverTicks);
+    Register("BM_HoverFrame_Controls", BM_HoverFrame_Controls, 0.2, 20 * kHoverTicks);
+    Register("BM_HoverFrame_EmptyWindow", BM_HoverFrame_EmptyWindow, 0.2, 400);
+    Register("BM_SettledFrame_Lustrel", BM_SettledFrame_Lustrel, 0.2, 400);
+    Register("BM_SettledFrame_Controls", BM_SettledFrame_Controls, 0.2, 400);
+    Register("BM_FirstFrame200_Lustrel", BM_FirstFrame200_Lustrel, 1, 4, true);
+    Register("BM_FirstFrame200_Controls", BM_FirstFrame200_Controls, 1, 4, true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@ baselines measured in the same run, beside the targets.
   report.py widget FILE.json MEMORY.txt              the same for the thousand buttons and their memory
   report.py style FILE.json MEMORY.txt               a QPushButton under the lustrel style against Fusion
   report.py quick FILE.json                          the QML item against Qt Quick Controls
+  report.py quick-opengl FILE.json                   the same on OpenGL (quick_bench with LUSTREL_BENCH_BACKEND)
   report.py studio FILE.json                         a stop change in the studio against a QPainter paint
   report.py startup FILE.txt                         the studio's start-up against the demo's
                                                      (the output of tools/measure_startup.sh)
@@ -258,6 +259,46 @@ def quick(path):
     return verdicts.exit_code()
 
 
+def quick_opengl(path):
+
+    if not os.path.exists(path) or not os.path.getsize(path):
+        return 0
+    stats, uploads, errors = {}, {}, 0
+    for run in json.load(open(path))["benchmarks"]:
+        m = re.match(r"BM_(\w+?)/", run["name"])
+        if run.get("error_occurred"):
+            print(f"{run['name']}: {run.get('error_message', '')}")
+            errors += 1
+        elif m and run.get("aggregate_name") == "median":
+            # The benchmark's own time: this thread's processor time per button up to the end of the render
+            # (hover and settled frames), the wall time to the first swapped frame (first frame).
+            stats[m[1]] = run["real_time"]
+            if "upload_bytes_per_tick" in run:
+                uploads[m[1]] = run["upload_bytes_per_tick"]
+    print("\nQt Quick, OpenGL (Mesa): median per button and tick, processor time from the tick to the end of the "
+          "render")
+    for name in ("HoverFrame_Lustrel", "HoverFrame_Controls", "HoverFrame_Painted", "SettledFrame_Lustrel",
+                 "SettledFrame_Controls"):
+        if name in stats:
+            print(f"  {name:46}{stats[name] / 1000:8.2f} us")
+    for name in ("FirstFrame200_Lustrel", "FirstFrame200_Controls"):
+        if name in stats:
+            print(f"  {name:46}{stats[name]:8.2f} ms")
+    verdicts = Verdicts()
+    rows = [("hover tick, item / Controls", "HoverFrame_Lustrel", "HoverFrame_Controls", 0.5),
+            ("  shared looks and shader / painted item", "HoverFrame_Lustrel", "HoverFrame_Painted", None),
+            ("first frame, 200 buttons, item / Controls", "FirstFrame200_Lustrel", "FirstFrame200_Controls", 1.2)]
+    for label, a, b, target in rows:
+        if a in stats and b in stats and stats[b] > 0:
+            ratio = stats[a] / stats[b]
+            print(f"{label:48}{ratio:8.2f}  {verdicts.at_most(label, ratio, target)}")
+    if "HoverFrame_Lustrel" in uploads:
+        bytes_per_tick = uploads["HoverFrame_Lustrel"]
+        print(f"{'bytes the item uploads per tick':48}{bytes_per_tick:8.0f}  "
+              f"{verdicts.at_most('bytes uploaded per tick', bytes_per_tick, 0)}")
+    return 1 if errors else verdicts.exit_code()
+
+
 def studio(path):
 
     if not os.path.exists(path) or not os.path.getsize(path):
@@ -316,6 +357,6 @@ def startup(path):
 
 
 if __name__ == "__main__":
-    reports = {"gradient": gradient, "paint": paint, "animation": animation, "widget": widget, "style": style, "quick": quick,
-               "studio": studio, "startup": startup}
+    reports = {"gradient": gradient, "paint": paint, "animation": animation, "widget": widget, "style": style,
+               "quick": quick, "quick-opengl": quick_opengl, "studio": studio, "startup": startup}
     sys.exit(reports[sys.argv[1]](*sys.argv[2:]))

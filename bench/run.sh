@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release tree (-O2), runs them and prints the median times and, for each
 # gradient, each button paint and each animation tick, its median as a ratio against the baselines measured in the
-# same run; then the studio's stop change beside a QPainter paint, and the studio's start-up beside the demo's on
-# a private X server (STARTUP_RUNS rounds, default 10; skipped without Xvfb and openbox); then a thousand buttons
-# made from Python, where the Python module builds.
+# same run; the QML item on the software renderer and, beside it, on OpenGL (Mesa on a private X server); then the
+# studio's stop change beside a QPainter paint, and the studio's start-up beside the demo's on a private X server
+# (STARTUP_RUNS rounds, default 10; skipped without Xvfb and openbox); then a thousand buttons made from Python,
+# where the Python module builds.
 # Extra arguments go to every benchmark binary. Exits with 1 when a ratio misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +46,21 @@ if cmake --build "$tree" --target help | grep -w quick_bench >/dev/null; then
     run quick_bench "$@"
     quick=true
 fi
+# The same item on OpenGL: Mesa on a private X server, the basic render loop, swap interval 0.
+quick_opengl=false
+if $quick && command -v Xvfb >/dev/null; then
+    (
+        # shellcheck source=../tests/e2e/xsession.sh
+        . tests/e2e/xsession.sh
+        trap xsession_stop EXIT
+        xsession_start || exit 1
+        rm -f "$tree/quick_bench_opengl.json"
+        LUSTREL_BENCH_BACKEND=opengl "$tree/bench/quick_bench" --benchmark_enable_random_interleaving=true \
+            --benchmark_out="$tree/quick_bench_opengl.json" --benchmark_out_format=json "$@" \
+            >"$tree/quick_bench_opengl.txt"
+    ) && quick_opengl=true
+    echo "full output: $tree/quick_bench_opengl.txt, $tree/quick_bench_opengl.json"
+fi
 
 status=0
 python3 bench/report.py gradient "$tree/gradient_bench.json" || status=1
@@ -54,6 +70,7 @@ python3 bench/report.py animation "$tree/animation_bench.json" || status=1
 python3 bench/report.py widget "$tree/widget_bench.json" "$tree/widget_memory.txt" || status=1
 python3 bench/report.py style "$tree/style_bench.json" "$tree/widget_memory.txt" || status=1
 $quick && { python3 bench/report.py quick "$tree/quick_bench.json" || status=1; }
+$quick_opengl && { python3 bench/report.py quick-opengl "$tree/quick_bench_opengl.json" || status=1; }
 python3 bench/report.py studio "$tree/studio_bench.json" || status=1
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
     tools/measure_startup.sh "$tree" "${STARTUP_RUNS:-10}" >"$tree/startup.txt" || status=1

@@ -3,7 +3,9 @@
 #include "ButtonLooks.h"
 #include "SceneShadow.h"
 
+#include <lustrel/graphics/Colors.h>
 #include <lustrel/windows/HelperWindows.h>
+#include <lustrel/windows/Motion.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QQmlProperty>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGSimpleTextureNode>
 #include <QSGRendererInterface>
 #include <QThread>
 
@@ -35,6 +38,32 @@ QString StateName(EButtonState state)
 }
 
 bool IsClickKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// A shared look at rest; the texture lives as long as a node draws it.
+class LookNode final : public QSGSimpleTextureNode {
+public:
+    LookNode() { setFiltering(QSGTexture::Nearest); }
+    void show(const std::shared_ptr<LookTexture>& look, const QRectF& rect)
+    {
+        if (look != m_look) {
+            m_look = look;
+            setTexture(m_look->shown());
+        }
+        if (rect != this->rect()) setRect(rect);
+    }
+
+private:
+    std::shared_ptr<LookTexture> m_look;
+};
+
+// What a GPU backend draws for the button: one child, the look at rest or the fade. It also keeps the textures
+// of the looks the button is likely to show next.
+class GpuRoot final : public QSGNode {
+public:
+    // The shown look, the hover look of a fade, the look shown before and the hover look a fade would need.
+    std::array<const LookPicture*, 4> pictures{};
+    std::array<std::shared_ptr<LookTexture>, 4> textures;
+};
 
 } // namespace
 
@@ -159,7 +188,100 @@ void QuickButton::schedulePaint()
 void QuickButton::updatePolish()
 {
     if (!m_needsPaint) return;
-    paintShown();
+    if (onGpu()) takeLooks();
+    else paintShown();
+}
+
+bool QuickButton::onGpu() const
+{
+    if (m_renderApi >= 0) return m_renderApi != QSGRendererInterface::Software;
+    return QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
+}
+
+// Everything the paint of a look reads; the font's and the caption's lengths keep any text apart.
+QByteArray QuickButton::lookKey(EButtonState state) const
+{
+    const TIcon* icon = dynamic_cast<const TIcon*>(m_core.Icon()->Graphic());
+    const QByteArray caption = QByteArray::fromStdString(m_core.Caption());
+    QByteArray key;
+    key.reserve(160 + caption.size());
+    key += QByteArray::fromStdString(m_core.Gradient(state)->StoredString());
+    const auto number = [&key](double value) {
+        key += '|';
+        key += QByteArray::number(value);
+    };
+    number(ColorToRGB(m_core.FrameColor(state)));
+    number(ButtonWidth());
+    number(ButtonHeight());
+    number(DevicePixelRatio());
+    number(ColorToRGB(m_core.Font()->Color()));
+    number(double(icon && !icon->Empty() ? m_iconKey : 0));
+    number(m_core.ShowRect() | m_core.Round() << 1 | m_core.ShowInner() << 2 | m_core.IconRight() << 3);
+    number(m_core.InnerIncrement());
+    const QByteArray font = m_font.key().toUtf8();
+    number(double(font.size()));
+    key += '|' + font;
+    number(double(caption.size()));
+    key += '|' + caption;
+    return key;
+}
+
+std::shared_ptr<const LookPicture> QuickButton::lookPicture(EButtonState state)
+{
+    const int width = ButtonWidth(), height = ButtonHeight();
+    if (width <= 0 || height <= 0) return nullptr;
+    return SharedPicture(lookKey(state), width, height, DevicePixelRatio(), m_core.Round(),
+                         [&](TCanvas* canvas) { m_core.PaintLook(canvas, width, height, state); });
+}
+
+void QuickButton::takeLooks()
+{
+    m_needsPaint = false;
+    // The picture of the software path is not needed here.
+    m_shown.reset();
+    m_shownImage = QImage();
+    if (m_gpuFading && m_core.Fading()) {
+        rebaseFade();
+    } else {
+        m_gpuFading = false;
+        std::shared_ptr<const LookPicture> shown = lookPicture(m_core.State());
+        const auto shownBefore = m_restLook ? m_restLook : m_fadeBase;
+        if (shownBefore && shown && shownBefore->key != shown->key) m_previousLook = shownBefore;
+        m_restLook = std::move(shown);
+        m_fadeBase.reset();
+        m_fadeHover.reset();
+        const bool mayFade = m_core.State() != bsHover && m_core.State() != bsDisabled && !ReducedMotion();
+        // Painted only when a fade first needs it: most buttons of a window are never hovered.
+        m_nextLook = mayFade ? PaintedPicture(lookKey(bsHover)) : nullptr;
+    }
+    update();
+}
+
+// What the core does on a tick (LustrelFrames.h, GdiAlphaBlend), worked out once for every tick to come: the
+// destination in device pixels, clipped to the picture, and the opacity as the blend's fraction of 256.
+void QuickButton::rebaseFade()
+{
+    m_fadeBase = lookPicture(m_core.State());
+    if (!m_fadeBase || !m_fadeHover) {
+        m_gpuFading = false;
+        m_restLook = m_fadeBase;
+        return;
+    }
+    const int width = ButtonWidth(), height = ButtonHeight();
+    TSurface device;
+    device.SetRatio(m_fadeBase->ratio);
+    device.SetSize(width, height);
+    const QRect inside(0, 0, device.Width(), device.Height());
+    m_fadeFrames.firstTick = m_fadeFrames.ticks;
+    for (int tick = 0; tick < FadeFrames::kTicks; ++tick) {
+        const THoverFrame frame = HoverFrame(m_core.HoverStyle(), tick * kHoverStepSize, width, height);
+        const TRect& to = frame.Destination;
+        const TRect at = DeviceRect(device, to.Left, to.Top, to.Right, to.Bottom);
+        m_fadeFrames.rects[size_t(tick)] = QRect(at.Left, at.Top, at.Width(), at.Height()).intersected(inside);
+        m_fadeFrames.factors[size_t(tick)] = int((frame.Opacity * 256u + 127) / 255); // GdiAlphaBlend's rounding
+    }
+    m_restLook.reset();
+    update();
 }
 
 bool QuickButton::sizeShown()
@@ -202,12 +324,24 @@ void QuickButton::paintShown()
 // The picture the fade blends into is what the button shows: brought to the item's size first.
 TCanvas* QuickButton::ShownCanvas()
 {
+    if (onGpu()) {
+        if (m_gpuFading && m_fadeBase &&
+            (m_fadeBase->logicalWidth != ButtonWidth() || m_fadeBase->logicalHeight != ButtonHeight() ||
+             m_fadeBase->ratio != std::clamp(DevicePixelRatio(), 1.0, TSurface::MaxRatio)))
+            rebaseFade();
+        return &m_noCanvas;
+    }
     if (sizeShown()) paintShown();
     return m_shown->Canvas();
 }
 
 void QuickButton::ShownChanged()
 {
+    if (onGpu()) {
+        ++m_fadeFrames.ticks;
+        update();
+        return;
+    }
     maskCorners();
     m_shownChanged = true;
     update();
@@ -220,17 +354,9 @@ void QuickButton::maskCorners()
     if (m_shownImage.format() != QImage::Format_ARGB32_Premultiplied) return;
     TSurface& surface = m_shown->Surface();
     const int deviceWidth = surface.Width(), deviceHeight = surface.Height();
-    const double ratio = surface.Ratio();
-    // The device pixels at each end that belong to the first and the last logical pixel, found once per call:
-    // every fade tick comes here.
-    const auto ends = [ratio](int device, int logical) {
-        int first = 0, last = device;
-        while (first < device && int(first / ratio) == 0) ++first;
-        while (last > first && int((last - 1) / ratio) == logical - 1) --last;
-        return std::pair{first, last};
-    };
-    const auto [left, right] = ends(deviceWidth, m_shown->Width());
-    const auto [top, bottom] = ends(deviceHeight, m_shown->Height());
+    // Found once per call: every fade tick comes here.
+    const auto [left, right, top, bottom] =
+        CornersOf(deviceWidth, deviceHeight, m_shown->Width(), m_shown->Height(), surface.Ratio());
     for (int y = 0; y < deviceHeight; ++y) {
         uint32_t* row = surface.Row(y);
         for (int x = 0; x < deviceWidth; ++x) row[x] |= 0xFF000000u;
@@ -246,6 +372,18 @@ void QuickButton::maskCorners()
 // change goes up as a texture of a copy, which the render thread may read while the next tick paints.
 QSGNode* QuickButton::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
+    const bool software = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const bool guessed = onGpu();
+    m_renderApi = window()->rendererInterface()->graphicsApi();
+    if (guessed != !software) {
+        // Prepared for the other kind of backend: the software one renders on this thread and can paint now;
+        // a GPU one shows this frame's picture as a copy and takes the shared looks from the next polish.
+        delete old;
+        old = nullptr;
+        if (software) paintShown();
+        else QMetaObject::invokeMethod(this, &QuickButton::schedulePaint, Qt::QueuedConnection);
+    }
+    if (!software && guessed) return updateGpuNode(old);
     auto* node = static_cast<QSGImageNode*>(old);
     if (m_shownImage.isNull()) {
         delete node;
@@ -265,6 +403,7 @@ QSGNode* QuickButton::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
                                                             : QQuickWindow::TextureIsOpaque;
         const bool unshared = m_shownImage.isDetached();
         QSGTexture* texture = window()->createTextureFromImage(inPlace ? m_shownImage : m_shownImage.copy(), options);
+        CountTextureUpload(m_shownImage);
         // The texture then shares the image's very data (no converted copy): it draws the picture's pixels.
         m_textureInPlace = inPlace && unshared && !m_shownImage.isDetached();
         m_textureKey = m_shownImage.cacheKey();
@@ -275,6 +414,56 @@ QSGNode* QuickButton::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     m_shownChanged = false;
     node->setRect(QRectF(QPointF(0, 0), m_shownImage.deviceIndependentSize()));
     return node;
+}
+
+// The look at rest is a single texture node; a fade is the fade's node. Either lies at whole device pixels, so
+// that nearest sampling shows the looks' pixels as painted.
+QSGNode* QuickButton::updateGpuNode(QSGNode* old)
+{
+    const std::shared_ptr<const LookPicture>& shown = m_gpuFading ? m_fadeBase : m_restLook;
+    if (!shown) {
+        delete old;
+        return nullptr;
+    }
+    auto* root = static_cast<GpuRoot*>(old);
+    if (!root) root = new GpuRoot;
+    // The textures are looked up only when the pictures change (not on a fade's tick), and every one is taken
+    // before any node lets one go: a look that stays is not made again.
+    const std::array<const LookPicture*, 4> pictures{shown.get(), m_gpuFading ? m_fadeHover.get() : nullptr,
+                                                     m_previousLook.get(), m_nextLook.get()};
+    if (pictures != root->pictures) {
+        std::array<std::shared_ptr<LookTexture>, 4> textures;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const std::shared_ptr<const LookPicture>& picture =
+                i == 0 ? shown : i == 1 ? m_fadeHover : i == 2 ? m_previousLook : m_nextLook;
+            if (pictures[i]) textures[i] = SharedTexture(window(), picture);
+        }
+        root->textures.swap(textures);
+        root->pictures = pictures;
+    }
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QPointF scene = mapToScene(QPointF(0, 0)) * ratio;
+    const QPointF snap = (QPointF(std::round(scene.x()), std::round(scene.y())) - scene) / ratio;
+    const QRectF rect(snap, shown->shown.deviceIndependentSize());
+    QSGNode* child = root->firstChild();
+    if (m_gpuFading) {
+        auto* fade = dynamic_cast<FadeNode*>(child);
+        if (!fade) {
+            delete child;
+            fade = new FadeNode;
+            root->appendChildNode(fade);
+        }
+        fade->set(rect, root->textures[0], root->textures[1], m_fadeFrames, m_core.Round());
+    } else {
+        auto* look = dynamic_cast<LookNode*>(child);
+        if (!look) {
+            delete child;
+            look = new LookNode;
+            root->appendChildNode(look);
+        }
+        look->show(root->textures[0], rect);
+    }
+    return root;
 }
 
 void QuickButton::updateImplicitSize()
@@ -300,10 +489,19 @@ void QuickButton::updateState(TButtonFacts facts)
     m_core.SetFacts(facts);
 }
 
-// The fade blends into the picture, which must show the look it fades from, not one painted frames ago.
+// The fade blends into the picture, which must show the look it fades from, not one painted frames ago. On a
+// GPU the fade starts from that look's shared picture, and the hover look is painted (or found) now.
 void QuickButton::FadeStarting()
 {
-    if (m_needsPaint) paintShown();
+    if (!onGpu()) {
+        if (m_needsPaint) paintShown();
+        return;
+    }
+    m_needsPaint = false;
+    m_fadeHover = lookPicture(bsHover);
+    m_fadeFrames.ticks = 0;
+    m_gpuFading = true;
+    rebaseFade();
 }
 
 void QuickButton::setHovered(bool hovered)
@@ -623,6 +821,8 @@ void QuickButton::setIcon(const QImage& image)
         qmlWarning(this) << "icon: " << error;
         return;
     }
+    const QImage taken = icon();
+    m_iconKey = taken.isNull() ? 0 : qHashBits(taken.constBits(), size_t(taken.sizeInBytes()), taken.width());
     updateImplicitSize();
     schedulePaint();
     emit iconChanged();

@@ -1,8 +1,12 @@
 #pragma once
 // LustrelButton: the gradient button as a Qt Quick item. It owns a button core, feeds it the item's state
 // (enabled, down, checked, hovered, focused) and shows what the core paints as one texture at the window's
-// device pixels; the click shadow goes to a helper window where the session has top-level ones, else into the
-// scene above the button.
+// device pixels: on the software backend its own picture, which the fade blends into; on a GPU backend looks
+// painted once and shared, which a shader fades between. The click shadow goes to a helper window where the
+// session has top-level ones, else into the scene above the button.
+
+#include "FadeNode.h"
+#include "SharedLooks.h"
 
 #include <lustrel/ButtonCore.h>
 #include <lustrel/QtLooks.h>
@@ -233,8 +237,20 @@ private:
     std::string TraceName() const override { return objectName().toStdString(); }
 
     void schedulePaint();
+    // Where the scene graph draws: through a GPU (the shared looks and the fade's shader) or with QPainter (the
+    // button's own picture). Known for certain once the window has rendered.
+    bool onGpu() const;
     // Paints what the button shows into its own picture, at the item's size and the window's ratio.
     void paintShown();
+    // On a GPU: takes the shared looks of what the button shows, painting those that no button holds yet.
+    void takeLooks();
+    // A look of the button at its size and ratio, shared with every button that shows the same; null when the
+    // button has no pixels.
+    std::shared_ptr<const LookPicture> lookPicture(EButtonState state);
+    QByteArray lookKey(EButtonState state) const;
+    // The fade goes on from what the button shows now (its current look, fully painted) at its current size.
+    void rebaseFade();
+    QSGNode* updateGpuNode(QSGNode* old);
     // Gives the picture the item's device size and the format its shape needs; false when it had them.
     bool sizeShown();
     void maskCorners();
@@ -280,6 +296,17 @@ private:
     bool m_shownChanged = false;   // since the scene graph last took the picture
     qint64 m_textureKey = 0;       // the cache key of the view the node's texture was made from
     bool m_textureInPlace = false; // the texture reads the picture's pixels, so a change needs no new texture
+    // On a GPU: the look at rest, or the fade's two looks and its ticks (read by the scene graph during sync).
+    std::shared_ptr<const LookPicture> m_restLook;
+    // Kept ready, so that going back and forth uploads nothing: the look shown before, and the hover look a fade
+    // would need once some button has painted it.
+    std::shared_ptr<const LookPicture> m_previousLook, m_nextLook;
+    std::shared_ptr<const LookPicture> m_fadeBase, m_fadeHover;
+    FadeFrames m_fadeFrames;
+    bool m_gpuFading = false;
+    TCanvas m_noCanvas; // no surface: the core's own blend of a tick draws nothing there
+    int m_renderApi = -1; // the window's graphics API, once its scene graph has run
+    size_t m_iconKey = 0;
     QObject* m_accessible = nullptr;
     TShadowWindow m_shadowWindow; // before the core, which may end a shadow as it goes
     QPointer<SceneShadow> m_sceneShadow;

@@ -1,5 +1,7 @@
 #include "SceneShadow.h"
 
+#include "SharedLooks.h"
+
 #include <QQuickWindow>
 #include <QSGImageNode>
 
@@ -40,6 +42,7 @@ QSGNode* SceneShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     if (m_imageChanged) {
         node->setTexture(window()->createTextureFromImage(m_image));
+        CountTextureUpload(m_image);
         m_imageChanged = false;
     }
     node->setRect(0, 0, width(), height());

@@ -2,6 +2,7 @@
 
 #include "QuickButton.h"
 #include "HelperWindows_p.h"
+#include "SharedLooks.h"
 
 #include <lustrel/windows/Motion.h>
 
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWidget>
 
 using namespace lustrel;
@@ -54,6 +56,33 @@ void TestHook::setApplicationButtonColor(const QVariant& button)
     if (!m_startPalette) m_startPalette = QGuiApplication::palette();
     const QColor color = button.value<QColor>();
     QGuiApplication::setPalette(color.isValid() ? QPalette(color) : *m_startPalette);
+}
+
+QString TestHook::graphicsApi(QQuickItem* item) const
+{
+    if (!item || !item->window() || !item->window()->rendererInterface()) return {};
+    switch (item->window()->rendererInterface()->graphicsApi()) {
+    case QSGRendererInterface::Software: return QStringLiteral("software");
+    case QSGRendererInterface::OpenGL: return QStringLiteral("opengl");
+    case QSGRendererInterface::Vulkan: return QStringLiteral("vulkan");
+    default: return QStringLiteral("other");
+    }
+}
+
+QString TestHook::expectedBackend() const
+{
+    const QString expected = qEnvironmentVariable("LUSTREL_EXPECT_BACKEND");
+    return expected.isEmpty() ? QStringLiteral("software") : expected;
+}
+
+double TestHook::textureUploads() const
+{
+    return double(lustrel::quick::TextureUploads());
+}
+
+int TestHook::liveLookTextures() const
+{
+    return lustrel::quick::LiveLookTextures();
 }
 
 void TestHook::advance(int milliseconds)

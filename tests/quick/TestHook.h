@@ -41,6 +41,15 @@ public:
     // palette the run started with for null.
     Q_INVOKABLE void setApplicationButtonColor(const QVariant& button);
 
+    // The graphics API the item's window renders with ("opengl", "software", ...), once it has rendered, and
+    // the one this run expects (LUSTREL_EXPECT_BACKEND, else "software"): a run on OpenGL must not pass on a
+    // silent fallback.
+    Q_INVOKABLE QString graphicsApi(QQuickItem* item) const;
+    Q_INVOKABLE QString expectedBackend() const;
+    // Textures the buttons have made from pictures so far, and the shared looks' textures alive now.
+    Q_INVOKABLE double textureUploads() const;
+    Q_INVOKABLE int liveLookTextures() const;
+
     Q_INVOKABLE bool fading(QQuickItem* button) const;
     Q_INVOKABLE bool shadowing(QQuickItem* button) const;
     Q_INVOKABLE int shadowStep(QQuickItem* button) const;

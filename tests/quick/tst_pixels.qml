@@ -26,6 +26,11 @@ Rectangle {
             Hook.advance(1000)
         }
 
+        function test_backend() {
+            waitForRendering(button)
+            compare(Hook.graphicsApi(button), Hook.expectedBackend())
+        }
+
         function grabbed(label) {
             waitForRendering(button)
             const path = Hook.picturePath(label)
