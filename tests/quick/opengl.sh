@@ -9,6 +9,10 @@ trap xsession_stop EXIT
 xsession_start || exit 1
 export QSG_RHI_BACKEND=opengl QSG_RENDER_LOOP=basic QT_QPA_UPDATE_IDLE_TIME=0 LUSTREL_EXPECT_BACKEND=opengl
 unset QT_QUICK_BACKEND
+# Under AddressSanitizer these runs leave a few allocations whose stacks end in a library already unloaded at
+# exit (the OpenGL driver is loaded and unloaded at run time), which no suppression can name. Leaks are checked by
+# the same tests on the software backend (quick, quick.hidpi); here only memory errors are.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
 program=$1
 shift
 status=0
