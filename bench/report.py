@@ -21,6 +21,17 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 from lustrel import Verdicts  # noqa: E402
 
+def memory_per_kind(path):
+    """widget_memory's lines ("KIND kib-per-button N") as KIND -> [N, ...]; empty without the file."""
+    per_kind = {}
+    if os.path.exists(path):
+        for line in open(path):
+            fields = line.split()
+            if len(fields) == 3 and fields[1] == "kib-per-button":
+                per_kind.setdefault(fields[0], []).append(float(fields[2]))
+    return per_kind
+
+
 def gradient(path):
 
     # A filter that matches nothing leaves no results.
@@ -171,12 +182,7 @@ def widget(path, memory):
                 verdict = f"target 1 {verdicts.judge(f'paint events on a {name}', lo == 1 and hi == 1)}"
             print(f"{name + ' ' + kind:30}{lo:6.2f}{hi:6.2f}  {verdict}")
 
-    per_kind = {}
-    if os.path.exists(memory):
-        for line in open(memory):
-            fields = line.split()
-            if len(fields) == 3 and fields[1] == "kib-per-button":
-                per_kind.setdefault(fields[0], []).append(float(fields[2]))
+    per_kind = memory_per_kind(memory)
     if "lustrel" in per_kind and "qt" in per_kind:
         a, b = statistics.median(per_kind["lustrel"]), statistics.median(per_kind["qt"])
         verdict = verdicts.at_most("resident memory per button", a / b, 1.3)
@@ -207,12 +213,7 @@ def style(path, memory):
             verdicts.judge(label, False)
             continue
         print(f"{label:30}{a:10.0f}{fusion:10.0f}{a / fusion:8.2f}  {verdicts.at_most(label, a / fusion, target)}")
-    per_kind = {}
-    if os.path.exists(memory):
-        for line in open(memory):
-            fields = line.split()
-            if len(fields) == 3 and fields[1] == "kib-per-button":
-                per_kind.setdefault(fields[0], []).append(float(fields[2]))
+    per_kind = memory_per_kind(memory)
     if "styled" in per_kind and "fusion" in per_kind:
         a, b = statistics.median(per_kind["styled"]), statistics.median(per_kind["fusion"])
         verdict = verdicts.judge("memory per styled button", a - b <= 1.0)
