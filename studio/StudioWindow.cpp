@@ -91,21 +91,21 @@ StudioWindow::StudioWindow(const ButtonDesign& design, const QString& path, cons
     copy->setPopupMode(QToolButton::InstantPopup);
     tryLayout->addWidget(copy, 0, Qt::AlignCenter);
     left->addWidget(tryIt);
-    auto* slowMotion = new QGroupBox(tr("Slow motion"), central);
-    slowMotion->setAccessibleName(tr("Slow motion"));
-    auto* slowLayout = new QVBoxLayout(slowMotion);
-    slowLayout->setContentsMargins(4, 4, 4, 4);
-    FSlowMotion = new SlowMotionView(slowMotion);
-    slowLayout->addWidget(FSlowMotion);
+    // A view alone in a titled, named box with narrow margins.
+    const auto boxed = [central](const QString& title, QWidget* view) {
+        auto* box = new QGroupBox(title, central);
+        box->setAccessibleName(title);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->addWidget(view);
+        return box;
+    };
+    FSlowMotion = new SlowMotionView;
+    QGroupBox* slowMotion = boxed(tr("Slow motion"), FSlowMotion);
     left->addWidget(slowMotion, 1);
     lower->addLayout(left);
-    auto* zoom = new QGroupBox(tr("Zoom"), central);
-    zoom->setAccessibleName(tr("Zoom"));
-    auto* zoomLayout = new QVBoxLayout(zoom);
-    zoomLayout->setContentsMargins(4, 4, 4, 4);
-    FZoom = new ZoomView(zoom);
-    zoomLayout->addWidget(FZoom);
-    lower->addWidget(zoom, 1);
+    FZoom = new ZoomView;
+    lower->addWidget(boxed(tr("Zoom"), FZoom), 1);
     lower->addWidget(MakeStopTable(), 1);
     lower->addWidget(MakeOptions());
     layout->addLayout(lower, 1);
